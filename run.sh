@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and starts the workbench with the given arguments.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
+ostrel_install_missing
+ostrel_build
+
+program="$OSTREL_BUILD_DIR/bin/ostreldravik"
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: starting the workbench on a virtual X server (Xvfb)."
+  exec xvfb-run -a -s "-screen 0 1920x1080x24" "$program" "$@"
+fi
+exec "$program" "$@"

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Shared by run.sh and test.sh: installs what is missing, then configures and builds.
+set -euo pipefail
+
+OSTREL_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+OSTREL_BUILD_DIR="${OSTREL_BUILD_DIR:-$OSTREL_ROOT/build}"
+
+OSTREL_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
+  libssl-dev openssl zlib1g-dev
+  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-wqy-microhei xvfb xauth
+)
+
+ostrel_install_missing() {
+  local missing=()
+  for package in "${OSTREL_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+      || missing+=("$package")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+ostrel_build() {
+  if [ ! -f "$OSTREL_BUILD_DIR/build.ninja" ]; then
+    cmake -S "$OSTREL_ROOT" -B "$OSTREL_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  fi
+  cmake --build "$OSTREL_BUILD_DIR" --parallel "$(nproc)"
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+// Code points of UTF-8 text; a byte that starts no valid sequence becomes U+FFFD,
+// so text from outside (files, standard input) is always countable.
+std::u32string decode_utf8(std::string_view text);
+std::string encode_utf8(std::u32string_view text);
+
+// Unicode white space, as a text field's trimming understands it.
+bool is_unicode_space(char32_t c);
+std::u32string_view trim_unicode_space(std::u32string_view text);
+
+}  // namespace ostrel

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs the whole test suite.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
+ostrel_install_missing
+ostrel_build
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$OSTREL_BUILD_DIR" --output-on-failure --parallel "$(nproc)"
