@@ -1,12 +1,9 @@
 #include <QApplication>
-#include <QWidget>
 
-#include "core/product.h"
+#include "gui/app/workbench.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QString::fromUtf8(ostrel::WINDOW_TITLE));
-    window.show();
-    return app.exec();
+    const ostrel::gui::Workbench workbench = ostrel::gui::start_workbench(QApplication::arguments());
+    return QApplication::exec();
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+namespace ostrel::gui {
+
+// The truth rule of "fast_startup": false, null, 0, "", [] and {} are false, everything else true.
+bool json_truth(const QJsonValue& value);
+
+// Fast start: "--fast" or "-f" among the arguments; otherwise the "fast_startup" value of the
+// JSON object in config_path. An absent, unreadable or malformed file means no fast start.
+bool fast_startup_requested(const QStringList& arguments, const QString& config_path);
+
+}  // namespace ostrel::gui

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+
+namespace ostrel::gui {
+
+// A window geometry as written in window_state.json: "900x800+120+40", "900x800+-8+0" or "900x800".
+struct WindowGeometry {
+    QSize size;
+    std::optional<QPoint> position;
+};
+
+inline constexpr const char* DEFAULT_GEOMETRY = "900x800";
+
+// The window system's reading of a geometry text: the whole text must have the form above.
+std::optional<WindowGeometry> parse_window_geometry(const QString& text);
+
+// The plausibility check of a stored geometry against the screen. Only the beginning of the
+// text is examined; a rejection prints a diagnostic line naming the reason.
+bool validate_geometry(const QString& text, QSize screen);
+
+// Top-left corner that centres a window of the given size on the screen; may be negative.
+QPoint centred_position(QSize window, QSize screen);
+
+QString geometry_text(QSize size, QPoint position);
+
+}  // namespace ostrel::gui

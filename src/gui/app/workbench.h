@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+
+#include <QStringList>
+
+#include "gui/app/main_window.h"
+#include "gui/app/qt_dialog_service.h"
+
+namespace ostrel::gui {
+
+// The running workbench: the main window and the dialogs it shows its messages with.
+struct Workbench {
+    std::unique_ptr<QtDialogService> dialogs;
+    std::unique_ptr<HSMCryptoGUI> window;
+};
+
+// Start-up up to the event loop, in order: the looks, the fast-start decision from the arguments
+// or config.json, the splash unless fast start, then the main window, shown.
+Workbench start_workbench(const QStringList& arguments);
+
+}  // namespace ostrel::gui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWidget>
+
+namespace ostrel::gui {
+
+class PageContext;
+
+// The "HASH" tab: SHA-224, SHA-256, SHA-384, SHA-512 and SM3 digests of typed data or of a file.
+//
+// Built once by HSMCryptoGUI::create_*_tab() as a child of the content area and only hidden and
+// shown afterwards. The page builds its widgets on a plain page body, below the page
+// header, names each one after its field (setObjectName("...")), and keeps `context_` to show
+// messages through context_.dialogs() and to reach the window's engines. Every rule, computation
+// and message text comes from the core.
+class HashPage final : public QWidget {
+    Q_OBJECT
+public:
+    HashPage(PageContext& context, QWidget* parent);
+
+private:
+    PageContext& context_;
+};
+
+}  // namespace ostrel::gui

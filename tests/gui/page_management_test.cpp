@@ -1,0 +1,143 @@
+#include <stdexcept>
+
+#include <QTest>
+#include <QTimer>
+
+#include "gui/app/page_registry.h"
+#include "gui/app/tab_bar.h"
+#include "support/test_workbench.h"
+
+using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
+
+namespace {
+
+// The real window, recording the order of page builds; a named page can be made to fail once.
+class RecordingWindow final : public HSMCryptoGUI {
+public:
+    RecordingWindow(DialogService& dialogs, const MainWindowOptions& options, QString failing_once = {})
+        : HSMCryptoGUI(dialogs, options), failing_once_(std::move(failing_once)) {}
+
+    QStringList built;
+
+protected:
+    QWidget* create_sym_encrypt_tab() override { return record("Sym Encrypt", [this] { return HSMCryptoGUI::create_sym_encrypt_tab(); }); }
+    QWidget* create_mac_tab() override { return record("MAC", [this] { return HSMCryptoGUI::create_mac_tab(); }); }
+    QWidget* create_rsa_tab() override { return record("RSA", [this] { return HSMCryptoGUI::create_rsa_tab(); }); }
+    QWidget* create_hash_tab() override { return record("HASH", [this] { return HSMCryptoGUI::create_hash_tab(); }); }
+    QWidget* create_random_tab() override { return record("Random", [this] { return HSMCryptoGUI::create_random_tab(); }); }
+    QWidget* create_crc32_tab() override { return record("CRC32", [this] { return HSMCryptoGUI::create_crc32_tab(); }); }
+    QWidget* create_key_exchange_tab() override { return record("KeyExchange", [this] { return HSMCryptoGUI::create_key_exchange_tab(); }); }
+    QWidget* create_misc_tab() override { return record("Misc", [this] { return HSMCryptoGUI::create_misc_tab(); }); }
+    QWidget* create_about_tab() override { return record("About", [this] { return HSMCryptoGUI::create_about_tab(); }); }
+
+private:
+    template <typename Build>
+    QWidget* record(const QString& name, Build build) {
+        built.append(name);
+        if (name == failing_once_) {
+            failing_once_.clear();
+            throw std::runtime_error("page failed");
+        }
+        return build();
+    }
+
+    QString failing_once_;
+};
+
+}  // namespace
+
+class PageManagement : public QObject {
+    Q_OBJECT
+private slots:
+    void only_the_first_page_before_the_event_loop_then_the_chain_builds_the_rest_once() {
+        QTemporaryDir folder;
+        RecordingDialogService dialogs;
+        RecordingWindow window(dialogs, test_window_options(folder));
+        window.show();
+        QCOMPARE(window.pages().built_count(), 1);
+        QVERIFY(window.pages().page("SHE")->isVisible());
+        QVERIFY(wait_for_all_pages(window));
+        QCOMPARE(window.built, (QStringList{"Sym Encrypt", "MAC", "RSA", "HASH", "Random", "CRC32", "KeyExchange",
+                                            "Misc", "About"}));
+        for (const QString& name : HSMCryptoGUI::TAB_NAMES) {
+            QCOMPARE(window.pages().page(name)->parentWidget(), window.content_frame());
+            QCOMPARE(window.pages().page(name)->isVisible(), name == "SHE");  // built hidden
+        }
+        QCOMPARE(window.current_tab(), 0);
+    }
+
+    void selecting_a_tab_before_the_chain_reaches_it_builds_it_at_once() {
+        QTemporaryDir folder;
+        RecordingDialogService dialogs;
+        RecordingWindow window(dialogs, test_window_options(folder));
+        window.show();
+        bool built_at_click = false;
+        QTimer::singleShot(20, &window, [&] {
+            click_tab(window, "MAC");
+            built_at_click = window.pages().page("MAC") != nullptr && window.pages().page("MAC")->isVisible();
+        });
+        QVERIFY(wait_for_all_pages(window));
+        QVERIFY(built_at_click);
+        QCOMPARE(window.built.count("MAC"), 1);  // the chain skipped it
+        QCOMPARE(window.built.first(), QString("MAC"));
+        QCOMPARE(window.built.size(), 9);
+        QVERIFY(window.pages().page("MAC")->isVisible());  // the chain never shows a page
+    }
+
+    void a_page_failing_on_selection_leaves_the_visible_page() {
+        QTemporaryDir folder;
+        RecordingDialogService dialogs;
+        RecordingWindow window(dialogs, test_window_options(folder), "HASH");
+        window.show();
+        click_tab(window, "HASH");
+        QCOMPARE(window.current_tab(), 4);  // the bar already shows it selected
+        QVERIFY(!window.pages().is_built("HASH"));
+        QVERIFY(window.pages().page("SHE")->isVisible());
+
+        click_tab(window, "HASH");  // counts as selected: nothing is tried
+        QCOMPARE(window.built.count("HASH"), 1);
+
+        click_tab(window, "MAC");
+        click_tab(window, "HASH");  // tried again, and now it builds
+        QVERIFY(window.pages().page("HASH")->isVisible());
+        QVERIFY(dialogs.shown.empty());
+    }
+
+    void a_page_failing_in_the_chain_ends_it() {
+        QTemporaryDir folder;
+        RecordingDialogService dialogs;
+        RecordingWindow window(dialogs, test_window_options(folder), "RSA");
+        window.show();
+        QVERIFY(QTest::qWaitFor([&] { return window.built.contains("RSA"); }));
+        QTest::qWait(3 * PageRegistry::CHAIN_STEP_DELAY_MS + 100);
+        QCOMPARE(window.built, (QStringList{"Sym Encrypt", "MAC", "RSA"}));
+        QVERIFY(!window.pages().is_built("RSA"));
+
+        click_tab(window, "HASH");  // pages after the failure are built on first selection
+        QVERIFY(window.pages().page("HASH")->isVisible());
+        click_tab(window, "RSA");
+        QVERIFY(window.pages().page("RSA")->isVisible());
+    }
+
+    void about_tab_does_not_select_its_page() {
+        TestWorkbench bench;
+        QVERIFY(wait_for_all_pages(*bench.window));
+        click_tab(*bench.window, "About");
+        QCOMPARE(bench.window->current_tab(), 0);
+        QVERIFY(bench.window->pages().page("SHE")->isVisible());
+        QVERIFY(!bench.window->pages().page("About")->isVisible());
+    }
+
+    void page_context_switches_pages() {
+        TestWorkbench bench;
+        PageContext& context = bench.window->page_context();
+        QCOMPARE(context.current_tab_name(), QString("SHE"));
+        context.show_tab_content("CRC32");
+        QVERIFY(bench.window->pages().page("CRC32")->isVisible());
+        QCOMPARE(&context.dialogs(), static_cast<DialogService*>(&bench.dialogs));
+    }
+};
+
+QTEST_MAIN(PageManagement)
+#include "page_management_test.moc"

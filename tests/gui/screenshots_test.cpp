@@ -1,0 +1,32 @@
+// Saves a picture of the main window showing each tab, and one with the About menu open, into
+// screenshots/ of the test folder of the build tree.
+#include <QTest>
+
+#include "gui/app/page_registry.h"
+#include "gui/app/tab_bar.h"
+#include "support/test_workbench.h"
+
+using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
+
+class Screenshots : public QObject {
+    Q_OBJECT
+private slots:
+    void every_tab() {
+        TestWorkbench bench;
+        QVERIFY(wait_for_all_pages(*bench.window));
+        for (int index = 0; index < HSMCryptoGUI::TAB_NAMES.size() - 1; ++index) {
+            const QString name = HSMCryptoGUI::TAB_NAMES[index];
+            click_tab(*bench.window, name);
+            QCOMPARE(bench.window->pages().visible_page(), bench.window->pages().page(name));
+            QTest::qWait(50);
+            const QString file = QStringLiteral("screenshots/%1_%2.png").arg(index).arg(QString(name).remove(' ').toLower());
+            QVERIFY2(save_grab(bench.window.get(), file), qPrintable(file));
+        }
+        click_tab(*bench.window, QStringLiteral("About"));
+        QVERIFY(save_grab(bench.window.get(), QStringLiteral("screenshots/9_about_menu.png")));
+    }
+};
+
+QTEST_MAIN(Screenshots)
+#include "screenshots_test.moc"

@@ -1,0 +1,75 @@
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "gui/app/startup_options.h"
+
+using namespace ostrel::gui;
+
+class StartupOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void config_truth_data() {
+        QTest::addColumn<QByteArray>("config");
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("false") << QByteArray(R"({"fast_startup": false})") << false;
+        QTest::newRow("null") << QByteArray(R"({"fast_startup": null})") << false;
+        QTest::newRow("zero") << QByteArray(R"({"fast_startup": 0})") << false;
+        QTest::newRow("zero real") << QByteArray(R"({"fast_startup": 0.0})") << false;
+        QTest::newRow("empty text") << QByteArray(R"({"fast_startup": ""})") << false;
+        QTest::newRow("empty list") << QByteArray(R"({"fast_startup": []})") << false;
+        QTest::newRow("empty object") << QByteArray(R"({"fast_startup": {}})") << false;
+        QTest::newRow("missing key") << QByteArray(R"({"other": true})") << false;
+        QTest::newRow("true") << QByteArray(R"({"fast_startup": true})") << true;
+        QTest::newRow("text no") << QByteArray(R"({"fast_startup": "no"})") << true;
+        QTest::newRow("text 0") << QByteArray(R"({"fast_startup": "0"})") << true;
+        QTest::newRow("negative") << QByteArray(R"({"fast_startup": -1})") << true;
+        QTest::newRow("fraction") << QByteArray(R"({"fast_startup": 0.5})") << true;
+        QTest::newRow("list of zero") << QByteArray(R"({"fast_startup": [0]})") << true;
+        QTest::newRow("object") << QByteArray(R"({"fast_startup": {"a": 0}})") << true;
+        QTest::newRow("not JSON") << QByteArray("fast_startup = true") << false;
+        QTest::newRow("top-level list") << QByteArray(R"([{"fast_startup": true}])") << false;
+        QTest::newRow("empty file") << QByteArray() << false;
+    }
+    void config_truth() {
+        QFETCH(QByteArray, config);
+        QFETCH(bool, fast);
+        QTemporaryDir folder;
+        const QString path = folder.filePath("config.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(config);
+        file.close();
+        QCOMPARE(fast_startup_requested({"ostreldravik"}, path), fast);
+    }
+
+    void command_line_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("fast");
+        QTest::newRow("none") << QStringList{"ostreldravik"} << false;
+        QTest::newRow("--fast") << QStringList{"ostreldravik", "--fast"} << true;
+        QTest::newRow("-f among others") << QStringList{"ostreldravik", "-x", "-f", "y"} << true;
+        QTest::newRow("--fast=1 is not the option") << QStringList{"ostreldravik", "--fast=1"} << false;
+        QTest::newRow("-F is not the option") << QStringList{"ostreldravik", "-F"} << false;
+    }
+    void command_line() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, fast);
+        QTemporaryDir folder;
+        QCOMPARE(fast_startup_requested(arguments, folder.filePath("absent.json")), fast);
+    }
+
+    void command_line_wins_over_config() {
+        QTemporaryDir folder;
+        const QString path = folder.filePath("config.json");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"fast_startup": false})");
+        file.close();
+        QVERIFY(fast_startup_requested({"ostreldravik", "--fast"}, path));
+    }
+};
+
+QTEST_GUILESS_MAIN(StartupOptions)
+#include "startup_options_test.moc"

@@ -1,0 +1,45 @@
+#include "support/test_workbench.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include "gui/app/page_registry.h"
+#include "gui/app/tab_bar.h"
+
+namespace ostrel::gui::testing {
+
+MainWindowOptions test_window_options(const QTemporaryDir& folder, QSize screen) {
+    MainWindowOptions options;
+    options.screen_size = screen;
+    options.window_state_file = folder.filePath(QStringLiteral("window_state.json"));
+    options.working_folder = folder.path();
+    return options;
+}
+
+TestWorkbench::TestWorkbench(QSize screen)
+    : window(std::make_unique<HSMCryptoGUI>(dialogs, test_window_options(folder, screen))) {
+    window->show();
+}
+
+void click_tab(HSMCryptoGUI& window, const QString& tab_name) {
+    TabBar* bar = window.tab_canvas();
+    const int index = bar->index_of(tab_name);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->tabs()[index].x + TAB_WIDTH / 2, TAB_HEIGHT / 2));
+}
+
+QWidget* open_page(HSMCryptoGUI& window, const QString& tab_name) {
+    window.switch_tab(window.tab_canvas()->index_of(tab_name));
+    return window.pages().page(tab_name);
+}
+
+bool wait_for_all_pages(const HSMCryptoGUI& window) {
+    return QTest::qWaitFor([&] { return window.pages().built_count() == HSMCryptoGUI::TAB_NAMES.size(); }, 10000);
+}
+
+bool save_grab(QWidget* widget, const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return widget->grab().save(path);
+}
+
+}  // namespace ostrel::gui::testing

@@ -1,0 +1,144 @@
+#include <QFile>
+#include <QTest>
+
+#include "gui/app/window_geometry.h"
+#include "support/test_workbench.h"
+
+using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
+
+namespace {
+
+void write_file(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+}  // namespace
+
+class WindowGeometryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void validation_data() {
+        QTest::addColumn<QString>("geometry");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("partly off the left edge") << "900x800+-50+100" << true;
+        QTest::newRow("too far right") << "900x800+1850+100" << false;
+        QTest::newRow("just inside right") << "900x800+1820+100" << true;
+        QTest::newRow("too far left") << "900x800+-801+100" << false;
+        QTest::newRow("too far down") << "900x800+0+981" << false;
+        QTest::newRow("too far up") << "900x800+0+-701" << false;
+        QTest::newRow("too narrow") << "199x800" << false;
+        QTest::newRow("too low") << "800x199" << false;
+        QTest::newRow("wider than 1.2 screens") << "2400x800" << false;
+        QTest::newRow("exactly 1.2 screens") << "2304x1296" << true;
+        QTest::newRow("above the maximum size") << "1000x700" << true;
+        QTest::newRow("trailing text is not examined") << "900x800abc" << true;
+        QTest::newRow("no size") << "+10+10" << false;
+        QTest::newRow("not a geometry") << "abc" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("huge digits") << "99999999999x800" << false;
+    }
+    void validation() {
+        QFETCH(QString, geometry);
+        QFETCH(bool, accepted);
+        QCOMPARE(validate_geometry(geometry, QSize(1920, 1080)), accepted);
+    }
+
+    void window_system_reading() {
+        QVERIFY(parse_window_geometry("900x800+-8+0").has_value());
+        QCOMPARE(parse_window_geometry("900x800+-8+0")->position, QPoint(-8, 0));
+        QCOMPARE(parse_window_geometry("1000x700")->size, QSize(1000, 700));
+        QVERIFY(!parse_window_geometry("1000x700")->position.has_value());
+        QVERIFY(!parse_window_geometry("900x800abc").has_value());
+        QVERIFY(!parse_window_geometry("900x800+10").has_value());
+    }
+
+    void text_and_centring() {
+        QCOMPARE(geometry_text(QSize(900, 800), QPoint(-8, 12)), QString("900x800+-8+12"));
+        QCOMPARE(centred_position(QSize(900, 800), QSize(1920, 1080)), QPoint(510, 140));
+        QCOMPARE(centred_position(QSize(900, 800), QSize(800, 600)), QPoint(-50, -100));
+        QCOMPARE(centred_position(QSize(901, 799), QSize(1921, 1081)), QPoint(510, 141));
+    }
+
+    // What the window does with each kind of state file on a 1920 × 1080 screen.
+    void restore_data() {
+        QTest::addColumn<QByteArray>("state");  // "-" for no file
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("moved");
+        QTest::addColumn<QPoint>("position");
+        const QPoint centred(510, 140);
+        QTest::newRow("no file") << QByteArray("-") << QSize(900, 800) << true << centred;
+        QTest::newRow("valid") << QByteArray(R"({"geometry": "900x800+-50+100"})") << QSize(900, 800) << true
+                               << QPoint(-50, 100);
+        QTest::newRow("off screen") << QByteArray(R"({"geometry": "900x800+1850+100"})") << QSize(900, 800) << true
+                                    << centred;
+        QTest::newRow("limited to the maximum") << QByteArray(R"({"geometry": "1000x700"})") << QSize(900, 700)
+                                                << false << QPoint();
+        QTest::newRow("limited to the minimum") << QByteArray(R"({"geometry": "300x300+5+5"})") << QSize(800, 600)
+                                                << true << QPoint(5, 5);
+        QTest::newRow("refused by the window system") << QByteArray(R"({"geometry": "900x800abc"})")
+                                                      << QSize(900, 800) << true << centred;
+        QTest::newRow("empty object") << QByteArray("{}") << QSize(900, 800) << false << QPoint();
+        QTest::newRow("list") << QByteArray("[]") << QSize(900, 800) << true << centred;
+        QTest::newRow("number") << QByteArray(R"({"geometry": 900})") << QSize(900, 800) << true << centred;
+        QTest::newRow("not JSON") << QByteArray("geometry=900x800") << QSize(900, 800) << true << centred;
+    }
+    void restore() {
+        QFETCH(QByteArray, state);
+        QFETCH(QSize, size);
+        QFETCH(bool, moved);
+        QFETCH(QPoint, position);
+        QTemporaryDir folder;
+        const MainWindowOptions options = test_window_options(folder);
+        if (state != "-") write_file(options.window_state_file, state);
+        RecordingDialogService dialogs;
+        HSMCryptoGUI window(dialogs, options);
+        QCOMPARE(window.size(), size);
+        QCOMPARE(window.minimumSize(), size);  // the user cannot resize it
+        QCOMPARE(window.maximumSize(), size);
+        QCOMPARE(window.testAttribute(Qt::WA_Moved), moved);
+        if (moved) QCOMPARE(window.pos(), position);
+    }
+
+    void saved_on_close() {
+        TestWorkbench bench;
+        bench.window->move(-8, 20);
+        QVERIFY(bench.window->close());
+        QFile file(bench.state_file());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("{\n  \"geometry\": \"900x800+-8+20\"\n}"));
+    }
+
+    void closes_even_when_saving_fails() {
+        QTemporaryDir folder;
+        MainWindowOptions options = test_window_options(folder);
+        options.window_state_file = folder.filePath("missing/folder/window_state.json");
+        RecordingDialogService dialogs;
+        HSMCryptoGUI window(dialogs, options);
+        window.show();
+        QVERIFY(window.close());
+        QVERIFY(!window.isVisible());
+        QVERIFY(!QFile::exists(options.window_state_file));
+        QVERIFY(dialogs.shown.empty());
+    }
+
+    void saved_state_restores_the_same_window() {
+        QTemporaryDir folder;
+        const MainWindowOptions options = test_window_options(folder);
+        RecordingDialogService dialogs;
+        {
+            HSMCryptoGUI first(dialogs, options);
+            first.show();
+            first.move(130, 70);
+            first.close();
+        }
+        HSMCryptoGUI second(dialogs, options);
+        QCOMPARE(second.pos(), QPoint(130, 70));
+        QCOMPARE(second.size(), QSize(900, 800));
+    }
+};
+
+QTEST_MAIN(WindowGeometryTest)
+#include "window_geometry_test.moc"
