@@ -1,5 +1,6 @@
 // Saves a picture of the main window showing each tab, and one with the About menu open, into
 // screenshots/ of the test folder of the build tree.
+#include <QApplication>
 #include <QTest>
 
 #include "gui/app/page_registry.h"
@@ -25,6 +26,18 @@ private slots:
         }
         click_tab(*bench.window, QStringLiteral("About"));
         QVERIFY(save_grab(bench.window.get(), QStringLiteral("screenshots/9_about_menu.png")));
+    }
+
+    void about_windows() {
+        TestWorkbench bench;
+        const QWidgetList before = QApplication::topLevelWidgets();
+        bench.window->show_info_about_ostrel_crypto();
+        bench.window->show_disclaimer();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (before.contains(widget) || !widget->isVisible()) continue;
+            const QString file = QStringLiteral("screenshots/about_%1.png").arg(widget->windowTitle().split(' ').first().toLower());
+            QVERIFY2(save_grab(widget, file), qPrintable(file));
+        }
     }
 };
 

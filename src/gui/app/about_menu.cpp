@@ -4,13 +4,14 @@
 #include <QVBoxLayout>
 
 #include "gui/app/tab_bar.h"
+#include "gui/widgets/looks.h"
 
 namespace ostrel::gui {
 namespace {
 
 const char* const MENU_STYLE = R"(
 QFrame#about_menu_frame { background: white; border: 1px solid #b0b0b0; }
-QPushButton { background: white; color: black; border: none; text-align: left; padding: 6px 8px; }
+QPushButton { background: white; color: black; border: none; text-align: left; padding: 6px 2px 6px 8px; }
 QPushButton:hover { background: #e5f1fb; }
 )";
 
@@ -41,7 +42,7 @@ AboutMenu::AboutMenu(QWidget* window) : QFrame(window) {
     const auto add_entry = [&](const char* name, const QString& text, void (AboutMenu::*selected)()) {
         auto* entry = new QPushButton(text, this);
         entry->setObjectName(QString::fromLatin1(name));
-        entry->setFont(QFont(QStringLiteral("DengXian"), 10));
+        entry->setFont(ui_font());
         entry->setFocusPolicy(Qt::NoFocus);
         connect(entry, &QPushButton::pressed, this, selected);
         layout->addWidget(entry);

@@ -13,6 +13,8 @@
 
 #include "gui/app/about_texts.h"
 #include "gui/app/installation.h"
+#include "gui/widgets/lanczos.h"
+#include "gui/widgets/looks.h"
 
 namespace ostrel::gui {
 namespace {
@@ -21,8 +23,6 @@ constexpr int INFO_WIDTH = 600;
 constexpr int INFO_HEIGHT = 300;
 constexpr int DISCLAIMER_WIDTH = 500;
 constexpr int DISCLAIMER_HEIGHT = 600;
-
-QFont text_font() { return QFont(QStringLiteral("DengXian"), 10); }
 
 void make_white(QWidget* widget) {
     widget->setAutoFillBackground(true);
@@ -104,13 +104,12 @@ QWidget* show_info_about_ostrel_crypto_window(QWidget* owner, QSize screen, cons
         layout->setContentsMargins(10, 10, 10, 10);
         label->setObjectName(QStringLiteral("about_picture_label"));
         label->setAlignment(Qt::AlignCenter);
-        label->setPixmap(QPixmap::fromImage(picture.scaled(about_picture_size(picture.size()), Qt::IgnoreAspectRatio,
-                                                           Qt::SmoothTransformation)));
+        label->setPixmap(QPixmap::fromImage(lanczos_scaled(picture, about_picture_size(picture.size()))));
     } else {
         layout->setContentsMargins(20, 20, 20, 20);
         label->setObjectName(QStringLiteral("about_text_label"));
         label->setTextFormat(Qt::PlainText);
-        label->setFont(text_font());
+        label->setFont(ui_font());
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setWordWrap(true);
         label->setMaximumWidth(500);
@@ -131,17 +130,18 @@ QWidget* show_disclaimer_window(QWidget* owner, QSize screen) {
     layout->setSpacing(20);
     auto* text = new QPlainTextEdit(window);
     text->setObjectName(QStringLiteral("disclaimer_text"));
-    text->setFont(text_font());
+    text->setFont(ui_font());
     text->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->setPlainText(disclaimer_text());
     text->setReadOnly(true);
     layout->addWidget(text, 1);
 
     auto* close = new QPushButton(QStringLiteral("关闭"), window);
     close->setObjectName(QStringLiteral("disclaimer_close_button"));
-    close->setFont(text_font());
-    close->setMinimumWidth(QFontMetrics(text_font()).horizontalAdvance(QLatin1Char('0')) * 10);
+    close->setFont(ui_font());
+    close->setMinimumWidth(width_in_characters(ui_font(), 10));
     QObject::connect(close, &QPushButton::clicked, window, &QWidget::close);
     layout->addWidget(close, 0, Qt::AlignHCenter);
     window->show();

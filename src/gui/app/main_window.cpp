@@ -16,7 +16,7 @@
 #include "core/product.h"
 #include "gui/app/about_menu.h"
 #include "gui/app/about_windows.h"
-#include "gui/app/diagnostics.h"
+#include "gui/widgets/diagnostics.h"
 #include "gui/app/installation.h"
 #include "gui/app/manual_viewer.h"
 #include "gui/app/page_registry.h"
@@ -81,9 +81,9 @@ HSMCryptoGUI::HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QW
 
     const QString icon_path = QDir(installation_folder()).filePath(QStringLiteral("little logo.png"));
     if (!QFile::exists(icon_path)) {
-        diagnostic(QStringLiteral("窗口图标不存在: %1").arg(icon_path));
+        print_diagnostic(QStringLiteral("窗口图标不存在: %1").arg(icon_path));
     } else if (const QIcon icon(icon_path); icon.pixmap(32).isNull()) {
-        diagnostic(QStringLiteral("窗口图标无法加载: %1").arg(icon_path));
+        print_diagnostic(QStringLiteral("窗口图标无法加载: %1").arg(icon_path));
     } else {
         setWindowIcon(icon);
     }
@@ -272,35 +272,35 @@ void HSMCryptoGUI::_setup_window_geometry() {
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        diagnostic(QStringLiteral("无法读取窗口状态文件 %1: %2").arg(path, file.errorString()));
+        print_diagnostic(QStringLiteral("无法读取窗口状态文件 %1: %2").arg(path, file.errorString()));
         apply_default_geometry();
         return;
     }
     QJsonParseError parse_error{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse_error);
     if (!document.isObject()) {
-        diagnostic(QStringLiteral("窗口状态文件格式无效: %1").arg(path));
+        print_diagnostic(QStringLiteral("窗口状态文件格式无效: %1").arg(path));
         apply_default_geometry();
         return;
     }
     const QJsonValue stored = document.object().value(QLatin1String("geometry"));
     const QString geometry = stored.isUndefined() ? QString::fromLatin1(DEFAULT_GEOMETRY) : stored.toString();
     if (!stored.isUndefined() && !stored.isString()) {
-        diagnostic(QStringLiteral("警告: 窗口几何不是文本，使用默认大小"));
+        print_diagnostic(QStringLiteral("警告: 窗口几何不是文本，使用默认大小"));
         apply_default_geometry();
         return;
     }
     if (!validate_geometry(geometry, options_.screen_size)) {
-        diagnostic(QStringLiteral("警告: 保存的窗口几何 %1 无效，使用默认大小").arg(geometry));
+        print_diagnostic(QStringLiteral("警告: 保存的窗口几何 %1 无效，使用默认大小").arg(geometry));
         apply_default_geometry();
         return;
     }
     if (!apply_geometry(geometry)) {
-        diagnostic(QStringLiteral("窗口系统不接受几何 %1，使用默认大小").arg(geometry));
+        print_diagnostic(QStringLiteral("窗口系统不接受几何 %1，使用默认大小").arg(geometry));
         apply_default_geometry();
         return;
     }
-    diagnostic(QStringLiteral("已恢复窗口几何: %1").arg(geometry));
+    print_diagnostic(QStringLiteral("已恢复窗口几何: %1").arg(geometry));
 }
 
 void HSMCryptoGUI::_center_window() { move(centred_position(size(), options_.screen_size)); }
@@ -314,9 +314,9 @@ void HSMCryptoGUI::_on_window_closing() {
     const QString geometry = geometry_text();
     QSaveFile file(options_.window_state_file);
     if (file.open(QIODevice::WriteOnly) && file.write(window_state_json(geometry)) >= 0 && file.commit()) {
-        diagnostic(QStringLiteral("已保存窗口几何: %1").arg(geometry));
+        print_diagnostic(QStringLiteral("已保存窗口几何: %1").arg(geometry));
     } else {
-        diagnostic(QStringLiteral("无法保存窗口状态 %1: %2").arg(options_.window_state_file, file.errorString()));
+        print_diagnostic(QStringLiteral("无法保存窗口状态 %1: %2").arg(options_.window_state_file, file.errorString()));
     }
 }
 

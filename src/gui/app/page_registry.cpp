@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "gui/app/diagnostics.h"
+#include "gui/widgets/diagnostics.h"
 
 namespace ostrel::gui {
 
@@ -33,11 +33,11 @@ QWidget* PageRegistry::build(const QString& tab_name) {
             if (name == tab_name) page = creator();
         }
         if (page == nullptr) {
-            diagnostic(QStringLiteral("创建标签页 %1 失败: 没有得到页面").arg(tab_name));
+            print_diagnostic(QStringLiteral("创建标签页 %1 失败: 没有得到页面").arg(tab_name));
             return nullptr;
         }
     } catch (const std::exception& error) {
-        diagnostic(QStringLiteral("创建标签页 %1 失败: %2").arg(tab_name, QString::fromUtf8(error.what())));
+        print_diagnostic(QStringLiteral("创建标签页 %1 失败: %2").arg(tab_name, QString::fromUtf8(error.what())));
         return nullptr;
     }
     page->hide();

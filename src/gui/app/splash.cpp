@@ -13,7 +13,8 @@
 #include <QThread>
 #include <QWidget>
 
-#include "gui/app/diagnostics.h"
+#include "gui/widgets/diagnostics.h"
+#include "gui/widgets/lanczos.h"
 
 namespace ostrel::gui {
 namespace {
@@ -69,16 +70,16 @@ QPoint splash_position(QSize shown, QSize screen) {
 SplashOutcome show_startup_image(const QString& image_path, QSize screen) {
     try {
         if (!QFileInfo(image_path).isFile()) {
-            diagnostic(QStringLiteral("启动图片不存在: %1").arg(image_path));
+            print_diagnostic(QStringLiteral("启动图片不存在: %1").arg(image_path));
             return SplashOutcome::NotShown;
         }
         QImage image(image_path);
         if (image.isNull()) {
-            diagnostic(QStringLiteral("启动图片无法解码: %1").arg(image_path));
+            print_diagnostic(QStringLiteral("启动图片无法解码: %1").arg(image_path));
             return SplashOutcome::NotShown;
         }
         const QSize shown = splash_image_size(image.size(), screen);
-        if (shown != image.size()) image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (shown != image.size()) image = lanczos_scaled(image, shown);
 
         SplashWindow window(image);
         window.move(splash_position(shown, screen));
@@ -96,10 +97,10 @@ SplashOutcome show_startup_image(const QString& image_path, QSize screen) {
         const SplashOutcome outcome = window.dismissed() ? SplashOutcome::Dismissed : SplashOutcome::Elapsed;
         window.hide();
         QCoreApplication::processEvents();
-        diagnostic(QStringLiteral("启动画面结束，显示主窗口"));
+        print_diagnostic(QStringLiteral("启动画面结束，显示主窗口"));
         return outcome;
     } catch (const std::exception& error) {
-        diagnostic(QStringLiteral("启动画面出错: %1").arg(QString::fromUtf8(error.what())));
+        print_diagnostic(QStringLiteral("启动画面出错: %1").arg(QString::fromUtf8(error.what())));
         return SplashOutcome::NotShown;
     }
 }

@@ -6,13 +6,15 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "gui/widgets/looks.h"
+
 
 namespace ostrel::gui {
 namespace {
 
-const QColor BORDER_COLOR(QStringLiteral("#C0C0C0"));
-const QColor HOVER_COLOR(QStringLiteral("#0078d4"));
-const QColor LABEL_COLOR(QStringLiteral("#333333"));
+const QColor BORDER_COLOR(QString::fromLatin1(colours::TAB_BORDER));
+const QColor HOVER_COLOR(QString::fromLatin1(colours::TAB_HOVER));
+const QColor LABEL_COLOR(QString::fromLatin1(colours::TAB_TEXT));
 
 constexpr int BOTTOM_LINE_Y = TAB_HEIGHT - 1;
 
@@ -102,7 +104,7 @@ void TabBar::paintEvent(QPaintEvent*) {
         painter.drawRect(tab.x, TAB_TOP, TAB_WIDTH, BOTTOM_LINE_Y - TAB_TOP);
         if (tab.selected) painter.fillRect(tab.x + 1, BOTTOM_LINE_Y - 1, TAB_WIDTH - 1, 2, Qt::white);
 
-        painter.setFont(QFont(QStringLiteral("DengXian"), 10, tab.selected ? QFont::Bold : QFont::Normal));
+        painter.setFont(ui_font(font_sizes::TEXT, tab.selected));
         painter.setPen(tab.selected ? QColor(Qt::black) : hovered ? QColor(Qt::white) : LABEL_COLOR);
         const QRect label_box(tab.x, TAB_TOP, TAB_WIDTH, BOTTOM_LINE_Y - TAB_TOP);
         painter.drawText(label_box, Qt::AlignCenter, tab.name);

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-#include "gui/app/diagnostics.h"
+#include "gui/widgets/diagnostics.h"
 
 namespace ostrel::gui {
 namespace {
@@ -32,18 +32,18 @@ std::optional<WindowGeometry> parse_window_geometry(const QString& text) {
 bool validate_geometry(const QString& text, QSize screen) {
     const QRegularExpressionMatch match = geometry_pattern().match(text);
     if (!match.hasMatch()) {
-        diagnostic(QStringLiteral("窗口几何格式无效: %1").arg(text));
+        print_diagnostic(QStringLiteral("窗口几何格式无效: %1").arg(text));
         return false;
     }
     // Digits beyond the range of an integer are out of any screen's range as well.
     const double width = match.captured(1).toDouble();
     const double height = match.captured(2).toDouble();
     if (width < 200 || height < 200) {
-        diagnostic(QStringLiteral("窗口尺寸过小: %1").arg(text));
+        print_diagnostic(QStringLiteral("窗口尺寸过小: %1").arg(text));
         return false;
     }
     if (width > 1.2 * screen.width() || height > 1.2 * screen.height()) {
-        diagnostic(QStringLiteral("窗口尺寸过大: %1 (屏幕 %2x%3)").arg(text).arg(screen.width()).arg(screen.height()));
+        print_diagnostic(QStringLiteral("窗口尺寸过大: %1 (屏幕 %2x%3)").arg(text).arg(screen.width()).arg(screen.height()));
         return false;
     }
     if (match.hasCaptured(3)) {
@@ -51,11 +51,11 @@ bool validate_geometry(const QString& text, QSize screen) {
         const double x = match.captured(3).toDouble();
         const double y = match.captured(4).toDouble();
         if (x < -width + minimum_visible || x > screen.width() - minimum_visible) {
-            diagnostic(QStringLiteral("窗口水平位置超出屏幕: %1").arg(text));
+            print_diagnostic(QStringLiteral("窗口水平位置超出屏幕: %1").arg(text));
             return false;
         }
         if (y < -height + minimum_visible || y > screen.height() - minimum_visible) {
-            diagnostic(QStringLiteral("窗口垂直位置超出屏幕: %1").arg(text));
+            print_diagnostic(QStringLiteral("窗口垂直位置超出屏幕: %1").arg(text));
             return false;
         }
     }

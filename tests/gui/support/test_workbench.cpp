@@ -6,6 +6,7 @@
 
 #include "gui/app/page_registry.h"
 #include "gui/app/tab_bar.h"
+#include "gui/widgets/looks.h"
 
 namespace ostrel::gui::testing {
 
@@ -17,8 +18,9 @@ MainWindowOptions test_window_options(const QTemporaryDir& folder, QSize screen)
     return options;
 }
 
-TestWorkbench::TestWorkbench(QSize screen)
-    : window(std::make_unique<HSMCryptoGUI>(dialogs, test_window_options(folder, screen))) {
+TestWorkbench::TestWorkbench(QSize screen) {
+    apply_looks(*qApp);
+    window = std::make_unique<HSMCryptoGUI>(dialogs, test_window_options(folder, screen));
     window->show();
 }
 

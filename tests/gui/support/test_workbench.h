@@ -12,7 +12,8 @@ namespace ostrel::gui::testing {
 inline constexpr QSize TEST_SCREEN(1920, 1080);
 
 // A main window as the program builds it, with recorded dialogs, a fixed screen size and its
-// window_state.json in a temporary folder. Shown; only the "SHE" page is built at first.
+// window_state.json in a temporary folder, and the product's looks. Shown; only the "SHE" page
+// is built at first.
 struct TestWorkbench {
     explicit TestWorkbench(QSize screen = TEST_SCREEN);
     QString state_file() const { return folder.filePath(QStringLiteral("window_state.json")); }
