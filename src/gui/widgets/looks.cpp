@@ -71,10 +71,13 @@ void apply_looks(QApplication& app) {
 
 void set_look(QWidget* widget, const char* look) {
     widget->setProperty("look", QString::fromLatin1(look));
-    if (widget->testAttribute(Qt::WA_WState_Polished)) {
-        widget->style()->unpolish(widget);
-        widget->style()->polish(widget);
-    }
+    refresh_style(widget);
+}
+
+void refresh_style(QWidget* widget) {
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) return;  // styled when first shown
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
 }
 
 }  // namespace ostrel::gui
