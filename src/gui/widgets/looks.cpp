@@ -35,6 +35,7 @@ QString style_sheet() {
   background: %1; border: 1px solid %4; padding: 6px 5px;
 }
 *[look="hex_field"]:focus, *[focus_border="true"]:focus { border: 1px solid %5; }
+*[look="hex_field"]:disabled { background: %2; }
 *[focus_border="true"] { border: 1px solid %4; }
 *[look="result_box"] {
   background: %2; border: 1px solid %4; padding: 6px 5px;
