@@ -1,0 +1,56 @@
+#include "core/she/hex_number.h"
+
+#include <limits>
+
+namespace ostrel::she {
+namespace {
+
+int digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::int64_t HexNumber::saturated() const {
+    constexpr std::uint64_t max = std::numeric_limits<std::int64_t>::max();
+    if (beyond_64_bits || magnitude > max) {
+        return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    }
+    const auto value = static_cast<std::int64_t>(magnitude);
+    return negative ? -value : value;
+}
+
+std::int64_t HexNumber::wrapped() const {
+    return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+}
+
+std::optional<HexNumber> read_hex_number(std::string_view text) {
+    HexNumber number;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        number.negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    if (text.empty()) return std::nullopt;
+
+    bool previous_was_digit = false;
+    for (char c : text) {
+        if (c == '_') {
+            if (!previous_was_digit) return std::nullopt;
+            previous_was_digit = false;
+            continue;
+        }
+        const int value = digit_value(c);
+        if (value < 0) return std::nullopt;
+        if (number.magnitude >> 60 != 0) number.beyond_64_bits = true;
+        number.magnitude = number.magnitude << 4 | static_cast<std::uint64_t>(value);
+        previous_was_digit = true;
+    }
+    if (!previous_was_digit) return std::nullopt;  // a trailing underscore
+    return number;
+}
+
+}  // namespace ostrel::she

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/bytes.h"
+
+namespace ostrel::she {
+
+// The AES-128 building blocks of the SHE memory-update protocol, all from OpenSSL.
+// Keys come first here (the SM4 engine's helpers of the same names take the data first).
+// A key that is not 16 bytes, or data that is not whole 16-byte blocks, throws Error.
+
+Bytes encrypt_ecb(ByteView key, ByteView value);
+
+// IV of 16 zero bytes unless given.
+Bytes encrypt_cbc(ByteView key, ByteView value);
+Bytes encrypt_cbc(ByteView key, ByteView value, ByteView iv);
+
+// The full 16-byte AES-CMAC tag (NIST SP 800-38B) of a message of any length.
+Bytes generate_cmac(ByteView key, ByteView msg);
+
+// Byte-wise XOR, as long as the shorter input.
+Bytes array_xor(ByteView a, ByteView b);
+
+}  // namespace ostrel::she

@@ -1,0 +1,146 @@
+#include "core/she/she_calculation.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "core/error.h"
+#include "core/she/hex_number.h"
+#include "core/tools/hex_text.h"
+#include "core/tools/utf8.h"
+
+namespace ostrel::she {
+
+const SheFields SHE_DEFAULT_FIELDS{
+    std::string(32, '0'), std::string(32, '0'), std::string(30, '0'), "5", "1", "20", "4",
+};
+
+namespace {
+
+constexpr const char* BANK_RANGES = "1-D, 14-1D, 24-2D, 34-3D, 44-4D";
+
+std::string trimmed(std::string_view text) {
+    return encode_utf8(trim_unicode_space(decode_utf8(text)));
+}
+
+[[noreturn]] void refuse_input(const std::string& reason) { throw Error("输入格式错误: " + reason); }
+
+std::string describe_character(char32_t c) {
+    if (c == U' ') return "空格";
+    if (c < 0x20 || c == 0x7F || is_unicode_space(c)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+        return code;
+    }
+    std::string quoted = "'";
+    quoted += encode_utf8(std::u32string_view(&c, 1));
+    quoted += '\'';
+    return quoted;
+}
+
+bool is_hex_digit(char32_t c) {
+    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
+}
+
+std::size_t character_count(std::string_view text) { return decode_utf8(text).size(); }
+
+void require_length(std::string_view name, std::string_view text, std::size_t characters, std::size_t bytes) {
+    if (character_count(text) != characters) {
+        refuse_input(std::string(name) + "必须是" + std::to_string(characters) + "个十六进制字符(" +
+                     std::to_string(bytes) + "字节)");
+    }
+}
+
+void require_hex_digits(std::string_view name, std::string_view text) {
+    const std::u32string characters = decode_utf8(text);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        if (!is_hex_digit(characters[i])) {
+            refuse_input(std::string(name) + "第" + std::to_string(i + 1) + "个字符不是十六进制数字: " +
+                         describe_character(characters[i]));
+        }
+    }
+}
+
+HexNumber require_hex_number(std::string_view name, const std::string& text) {
+    const std::optional<HexNumber> number = read_hex_number(text);
+    if (!number) refuse_input(std::string(name) + "格式错误，无法转换为十六进制整数: '" + text + "'");
+    return *number;
+}
+
+std::int64_t require_slot(std::string_view name, const std::string& text) {
+    const std::int64_t slot = require_hex_number(name, text).saturated();
+    if (!is_supported_key_id(slot)) refuse_input(std::string(name) + "必须在以下十六进制范围内：" + BANK_RANGES);
+    return slot;
+}
+
+MemoryUpdateInfo validated_info(const SheFields& f) {
+    require_length("KAuthID", f.kauth, 32, 16);
+    require_length("KID", f.kid, 32, 16);
+    require_hex_digits("KAuthID", f.kauth);
+    require_hex_digits("KID", f.kid);
+    if (!f.uid.empty()) {
+        require_length("UID", f.uid, 30, 15);
+        require_hex_digits("UID", f.uid);
+    }
+    MemoryUpdateInfo info;
+    info.ID = require_slot("ID", f.id);
+    info.AuthID = require_slot("AuthID", f.authid);
+    info.C_ID = require_hex_number("CID", f.cid).saturated();
+    info.F_ID = require_hex_number("FID", f.fid).wrapped();
+    info.KEY_AuthID = hex_to_bytes(f.kauth);
+    info.KEY_NEW = hex_to_bytes(f.kid);
+    info.UID = f.uid.empty() ? Bytes(15, 0) : hex_to_bytes(f.uid);
+    return info;
+}
+
+std::string shortened(const std::string& text) {
+    return text.size() > 32 ? text.substr(0, 32) + "..." : text;
+}
+
+}  // namespace
+
+SheFields with_she_defaults(SheFields fields) {
+    const auto fill = [](std::string& field, const std::string& fallback) {
+        if (trimmed(field).empty()) field = fallback;
+    };
+    fill(fields.kauth, SHE_DEFAULT_FIELDS.kauth);
+    fill(fields.kid, SHE_DEFAULT_FIELDS.kid);
+    fill(fields.id, SHE_DEFAULT_FIELDS.id);
+    fill(fields.authid, SHE_DEFAULT_FIELDS.authid);
+    fill(fields.cid, SHE_DEFAULT_FIELDS.cid);
+    fill(fields.fid, SHE_DEFAULT_FIELDS.fid);
+    return fields;
+}
+
+SheM123Result calculate_she_m123(const SheFields& fields) {
+    const SheFields filled = with_she_defaults(fields);
+    const SheFields read{trimmed(filled.kauth), trimmed(filled.kid), trimmed(filled.uid), trimmed(filled.id),
+                         trimmed(filled.authid), trimmed(filled.cid), trimmed(filled.fid)};
+    SheM123Result result;
+    result.info = validated_info(read);
+    try {
+        result.message = generate_message_auto(result.info);
+    } catch (const std::exception& e) {
+        throw Error(std::string("计算M1,M2,M3失败: ") + e.what());
+    }
+    result.m1 = bytes_to_upper_hex(result.message.M1);
+    result.m2 = bytes_to_upper_hex(result.message.M2);
+    result.m3 = bytes_to_upper_hex(result.message.M3);
+    return result;
+}
+
+SheM45Result calculate_she_m45(const std::optional<MemoryUpdateInfo>& kept) {
+    if (!kept) throw Error(SHE_NEED_M123_MESSAGE);
+    try {
+        const MemoryUpdateMessage message = generate_message_auto(*kept);
+        return {bytes_to_upper_hex(message.M4), bytes_to_upper_hex(message.M5)};
+    } catch (const std::exception& e) {
+        throw Error(std::string("计算M4,M5失败: ") + e.what());
+    }
+}
+
+std::string she_m45_notice(const SheM45Result& result) {
+    return std::string("M4, M5消息计算完成！\n\n计算结果:\nM4: ") + shortened(result.m4) +
+           "\nM5: " + shortened(result.m5) + "\n\n结果已显示在对应的输出框中。";
+}
+
+}  // namespace ostrel::she

@@ -1,0 +1,134 @@
+#include "core/tools/hash_tool.h"
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <system_error>
+#include <vector>
+
+#include "core/error.h"
+#include "core/tools/hex_text.h"
+#include "core/tools/utf8.h"
+
+namespace ostrel {
+namespace {
+
+// Large enough that reading costs little next to hashing, small enough to report progress often.
+constexpr std::size_t FILE_CHUNK = 1 << 20;
+
+[[noreturn]] void fail_loading(const std::filesystem::path& path, const std::string& reason) {
+    const std::u8string name = path.u8string();
+    throw Error(std::string(name.begin(), name.end()) + ": " + reason);
+}
+
+// Every failure of loading or digesting a file reaches the user as one "文件加载失败" text.
+template <typename Work>
+auto as_file_loading(Work&& work) {
+    try {
+        return work();
+    } catch (const std::exception& e) {
+        throw Error(std::string("文件加载失败: ") + e.what());
+    }
+}
+
+// Opens a file for reading and gives its size (0 when it has none, such as a pipe).
+std::ifstream open_for_hash(const std::filesystem::path& path, std::uint64_t& size) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (ec) fail_loading(path, ec.message());
+    if (std::filesystem::is_directory(status)) {
+        fail_loading(path, std::make_error_code(std::errc::is_a_directory).message());
+    }
+    size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(path, ec) : 0;
+    if (ec) size = 0;
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fail_loading(path, errno != 0 ? std::strerror(errno) : "无法打开文件");
+    return in;
+}
+
+// Reads up to buffer.size() bytes (fewer only at the end); throws on a read error.
+std::size_t read_chunk(std::ifstream& in, const std::filesystem::path& path, std::vector<char>& buffer) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in.bad()) fail_loading(path, "读取文件时出错");
+    return static_cast<std::size_t>(in.gcount());
+}
+
+// Removes white space at both ends and keeps every other byte as it is, even bytes that are
+// not valid UTF-8 (text piped in from a file).
+std::string_view trimmed_bytes(std::string_view text) {
+    const std::u32string characters = decode_utf8(text);
+    const std::u32string_view kept = trim_unicode_space(characters);
+    const auto leading = static_cast<std::size_t>(kept.data() - characters.data());
+    const std::size_t trailing = characters.size() - leading - kept.size();
+    // White space is always a valid sequence, so its byte length is that of its re-encoding.
+    const std::size_t lead_bytes = encode_utf8(std::u32string_view(characters).substr(0, leading)).size();
+    const std::size_t trail_bytes =
+        encode_utf8(std::u32string_view(characters).substr(characters.size() - trailing)).size();
+    return text.substr(lead_bytes, text.size() - lead_bytes - trail_bytes);
+}
+
+ByteView as_bytes(const std::vector<char>& buffer, std::size_t size) {
+    return {reinterpret_cast<const std::uint8_t*>(buffer.data()), size};
+}
+
+}  // namespace
+
+DigestAlgorithm hash_algorithm_from_name(std::string_view name) {
+    constexpr DigestAlgorithm algorithms[] = {DigestAlgorithm::SHA224, DigestAlgorithm::SHA256,
+                                              DigestAlgorithm::SHA384, DigestAlgorithm::SHA512,
+                                              DigestAlgorithm::SM3};
+    for (std::size_t i = 0; i < HASH_ALGORITHM_NAMES.size(); ++i) {
+        if (HASH_ALGORITHM_NAMES[i] == name) return algorithms[i];
+    }
+    throw Error("不支持的哈希算法: " + std::string(name));
+}
+
+std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text) {
+    const std::string_view text = trimmed_bytes(data_text);
+    if (text.empty()) throw Error("请输入数据");
+    try {
+        Bytes data;
+        try {
+            data = hex_to_bytes(text);
+        } catch (const Error&) {
+            data.assign(text.begin(), text.end());
+        }
+        return bytes_to_hex(digest(algorithm, data));
+    } catch (const std::exception& e) {
+        throw Error(std::string("哈希计算失败: ") + e.what());
+    }
+}
+
+std::optional<std::string> load_file_for_hash(const std::filesystem::path& path) {
+    return as_file_loading([&]() -> std::optional<std::string> {
+        std::uint64_t size = 0;
+        std::ifstream in = open_for_hash(path, size);
+        if (size > HASH_FIELD_FILE_LIMIT) return std::nullopt;
+        // One byte more than the limit tells a file that grew meanwhile, or a pipe, from one that fits.
+        std::vector<char> buffer(HASH_FIELD_FILE_LIMIT + 1);
+        const std::size_t filled = read_chunk(in, path, buffer);
+        if (filled > HASH_FIELD_FILE_LIMIT) return std::nullopt;
+        return bytes_to_hex(as_bytes(buffer, filled));
+    });
+}
+
+std::optional<std::string> calculate_file_hash(DigestAlgorithm algorithm, const std::filesystem::path& path,
+                                               const HashProgress& progress) {
+    return as_file_loading([&]() -> std::optional<std::string> {
+        std::uint64_t size = 0;
+        std::ifstream in = open_for_hash(path, size);
+        StreamingDigest running(algorithm);
+        std::vector<char> buffer(FILE_CHUNK);
+        std::uint64_t done = 0;
+        while (const std::size_t n = read_chunk(in, path, buffer)) {
+            running.update(as_bytes(buffer, n));
+            done += n;
+            if (progress && !progress(done, size)) return std::nullopt;
+        }
+        return bytes_to_hex(running.finish());
+    });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/engines/message_digest.h"
+
+namespace ostrel {
+
+// The algorithms of the hash tool, in the order it offers them.
+inline constexpr std::array<std::string_view, 5> HASH_ALGORITHM_NAMES = {"SHA-224", "SHA-256", "SHA-384",
+                                                                          "SHA-512", "SM3"};
+
+// "SHA-256" and so on; throws Error "不支持的哈希算法: {name}" for any other name.
+DigestAlgorithm hash_algorithm_from_name(std::string_view name);
+
+// "Hash": the digest of the data field as lower-case hex. The field's text, trimmed, is read as
+// hex when hex_to_bytes accepts it and as UTF-8 text otherwise; the choice is made on every call.
+// Throws Error "请输入数据" when nothing is left after trimming, "哈希计算失败: {error}" otherwise.
+std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text);
+
+// A file up to this size is put into the data field as hex; a larger one is digested by
+// streaming it (calculate_file_hash), which shows progress and can be cancelled.
+inline constexpr std::uint64_t HASH_FIELD_FILE_LIMIT = 256 * 1024;
+
+// "Hash File" for the data field: the file's bytes as lower-case hex, or nullopt when the file
+// is larger than HASH_FIELD_FILE_LIMIT. Throws Error "文件加载失败: {error}".
+std::optional<std::string> load_file_for_hash(const std::filesystem::path& path);
+
+// Called after every chunk with the bytes read so far and the file's size (0 when the file has
+// no size, such as a pipe). Returning false cancels the computation.
+using HashProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+
+// Digest of a whole file read in chunks, as lower-case hex; memory use does not depend on the
+// file's size. nullopt when the progress callback cancelled. Throws Error "文件加载失败: {error}".
+std::optional<std::string> calculate_file_hash(DigestAlgorithm algorithm, const std::filesystem::path& path,
+                                               const HashProgress& progress = {});
+
+}  // namespace ostrel

@@ -1,0 +1,80 @@
+#include "core/tools/random_tool.h"
+
+#include <openssl/evp.h>
+
+#include <exception>
+
+#include "core/error.h"
+#include "core/tools/hex_text.h"
+#include "core/tools/utf8.h"
+
+namespace ostrel {
+namespace {
+
+std::string base64(ByteView data) {
+    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(),
+                                        static_cast<int>(data.size()));
+    out.resize(static_cast<std::size_t>(written));
+    return out;
+}
+
+std::string bits(ByteView data) {
+    std::string out;
+    out.reserve(data.size() * 8);
+    for (std::uint8_t byte : data) {
+        for (int bit = 7; bit >= 0; --bit) out.push_back((byte >> bit) & 1 ? '1' : '0');
+    }
+    return out;
+}
+
+}  // namespace
+
+RandomSource random_source_from_name(std::string_view name) {
+    return name == "TRNG" ? RandomSource::TRNG : RandomSource::PRNG;
+}
+
+RandomFormat random_format_from_name(std::string_view name) {
+    if (name == "HEX") return RandomFormat::HEX;
+    if (name == "BASE64") return RandomFormat::BASE64;
+    return RandomFormat::BINARY;
+}
+
+std::size_t read_random_length(std::string_view length_text) {
+    const std::u32string text = decode_utf8(length_text);
+    std::u32string_view rest = trim_unicode_space(text);
+    bool negative = false;
+    if (!rest.empty() && (rest.front() == U'+' || rest.front() == U'-')) {
+        negative = rest.front() == U'-';
+        rest.remove_prefix(1);
+    }
+    if (rest.empty()) throw Error("请输入有效的长度数值");
+    std::size_t value = 0;
+    for (char32_t c : rest) {
+        if (c < U'0' || c > U'9') throw Error("请输入有效的长度数值");
+        // Anything past the limit is refused alike, so the value need not grow further.
+        if (value <= MAX_RANDOM_LENGTH) value = value * 10 + (c - U'0');
+    }
+    if (negative || value == 0 || value > MAX_RANDOM_LENGTH) throw Error("长度必须在1-1024字节之间");
+    return value;
+}
+
+std::string format_random_bytes(ByteView data, RandomFormat format) {
+    switch (format) {
+        case RandomFormat::HEX: return bytes_to_upper_hex(data);
+        case RandomFormat::BASE64: return base64(data);
+        case RandomFormat::BINARY: break;
+    }
+    return bits(data);
+}
+
+std::string generate_random_number(std::string_view length_text, RandomSource source, RandomFormat format) {
+    const std::size_t length = read_random_length(length_text);
+    try {
+        return format_random_bytes(random_bytes(source, length), format);
+    } catch (const std::exception& e) {
+        throw Error(std::string("生成随机数失败: ") + e.what());
+    }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,56 @@
+#pragma once
+
+// The workbench's looks in one place: colours, fonts and the style sheet that the shared
+// widgets select with their "look" property. Call apply_looks() once, before any window is
+// built; widgets built without it still get the right fonts and sizes, only without the
+// style-sheet colours and rings.
+
+#include <QFont>
+#include <QString>
+
+class QApplication;
+class QWidget;
+
+namespace ostrel::gui {
+
+namespace colours {
+inline constexpr const char* BACKGROUND = "white";
+inline constexpr const char* INPUT_BACKGROUND = "#f8f8f8";
+inline constexpr const char* RESULT_BACKGROUND = "#e8e8e8";
+inline constexpr const char* SECTION_TITLE_BACKGROUND = "#f0f0f0";
+inline constexpr const char* FIELD_RING = "#b0b0b0";
+inline constexpr const char* FOCUS_RING = "#4A90E2";
+inline constexpr const char* SELECTION = "#0078d7";
+inline constexpr const char* SELECTION_TEXT = "white";
+inline constexpr const char* UNFOCUSED_SELECTION = "#b3d7ff";
+inline constexpr const char* TEXT = "black";
+inline constexpr const char* SECONDARY_TEXT = "gray";
+inline constexpr const char* TAB_BORDER = "#C0C0C0";
+inline constexpr const char* TAB_HOVER = "#0078d4";
+inline constexpr const char* TAB_TEXT = "#333333";
+}  // namespace colours
+
+namespace font_sizes {
+inline constexpr int TEXT = 10;        // labels, fields, buttons, section titles
+inline constexpr int COUNTER = 9;      // length counters
+inline constexpr int PAGE_TITLE = 14;  // the title line of a page header
+}  // namespace font_sizes
+
+inline constexpr const char* FONT_FAMILY = "DengXian";
+
+// "DengXian" at the given size; where the family is missing, a Chinese-capable family of the
+// platform stands in for it.
+QFont ui_font(int points = font_sizes::TEXT, bool bold = false);
+
+// The width of `characters` average characters of `font`, plus the small inner padding a
+// label or button adds: how pages give widths "in characters".
+int width_in_characters(const QFont& font, int characters);
+
+// Font substitutions, the application font, the white window palette and the style sheet.
+void apply_looks(QApplication& app);
+
+// Names the look a widget takes from the style sheet (see looks.cpp for the list) and
+// refreshes the widget if it was already styled.
+void set_look(QWidget* widget, const char* look);
+
+}  // namespace ostrel::gui

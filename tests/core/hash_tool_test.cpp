@@ -1,0 +1,130 @@
+#include "core/tools/hash_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/error.h"
+#include "core/tools/hex_text.h"
+#include "known_answer_file.h"
+
+namespace ostrel {
+namespace {
+
+std::string error_of(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+std::string sha256_hex(const std::string& bytes) {
+    return bytes_to_hex(digest(DigestAlgorithm::SHA256, Bytes(bytes.begin(), bytes.end())));
+}
+
+TEST(CalculateHash, KnownAnswers) {
+    const auto cases = testing::read_known_answers("digest_vectors.txt");
+    ASSERT_FALSE(cases.empty());
+    for (const auto& c : cases) {
+        EXPECT_EQ(calculate_hash(hash_algorithm_from_name(c.at("algorithm")), c.at("data")), c.at("digest"))
+            << c.at("algorithm") << " of " << c.at("data");
+    }
+}
+
+TEST(CalculateHash, ReadsHexWhenItCanAndTextOtherwise) {
+    const auto sha256 = [](std::string_view text) { return calculate_hash(DigestAlgorithm::SHA256, text); };
+    EXPECT_EQ(sha256("abcd"), sha256_hex("\xAB\xCD"));
+    EXPECT_EQ(sha256(" 61\n62\r\n 63\t"), sha256_hex("abc"));
+    EXPECT_EQ(sha256("\n abc \n"), sha256_hex("abc"));
+    EXPECT_EQ(sha256("中文"), sha256_hex("中文"));
+    EXPECT_EQ(sha256("ab cd x"), sha256_hex("ab cd x"));
+    // Bytes that are not UTF-8 (piped in) are digested as they are.
+    EXPECT_EQ(sha256(" \xFF\xFEzz "), sha256_hex("\xFF\xFEzz"));
+}
+
+TEST(CalculateHash, Refusals) {
+    EXPECT_EQ(error_of([] { calculate_hash(DigestAlgorithm::SM3, " \r\n\t "); }), "请输入数据");
+    EXPECT_EQ(error_of([] { calculate_hash(DigestAlgorithm::SM3, ""); }), "请输入数据");
+    EXPECT_EQ(error_of([] { hash_algorithm_from_name("MD5"); }), "不支持的哈希算法: MD5");
+}
+
+class HashFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("ostrel_hash_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path write(const std::string& name, const std::string& content) {
+        const std::filesystem::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    std::filesystem::path dir_;
+};
+
+std::string patterned(std::size_t size) {
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 131 + (i >> 12));
+    return content;
+}
+
+TEST_F(HashFile, StreamsTheWholeFileAndReportsProgress) {
+    const std::string content = patterned(3 * 1024 * 1024 + 5);  // ends in a partial chunk
+    const auto path = write("data.bin", content);
+    std::vector<std::uint64_t> done_seen;
+    const auto result = calculate_file_hash(DigestAlgorithm::SHA256, path, [&](std::uint64_t done, std::uint64_t total) {
+        EXPECT_EQ(total, content.size());
+        done_seen.push_back(done);
+        return true;
+    });
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, sha256_hex(content));
+    ASSERT_GE(done_seen.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(done_seen.begin(), done_seen.end()));
+    EXPECT_EQ(done_seen.back(), content.size());
+
+    EXPECT_EQ(calculate_file_hash(DigestAlgorithm::SM3, write("abc", "abc")),
+              "66c7f0f462eeedd9d1f2d46bdc10e4e24167c4875cf2f7a2297da02b8f4ba8e0");
+    EXPECT_EQ(calculate_file_hash(DigestAlgorithm::SHA256, write("empty", "")), sha256_hex(""));
+}
+
+TEST_F(HashFile, CancelsBetweenChunks) {
+    const auto path = write("data.bin", patterned(3 * 1024 * 1024));
+    int calls = 0;
+    EXPECT_FALSE(calculate_file_hash(DigestAlgorithm::SHA256, path, [&](std::uint64_t, std::uint64_t) {
+        ++calls;
+        return false;
+    }));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HashFile, FieldTakesFilesUpToTheLimit) {
+    const std::string at_limit = patterned(HASH_FIELD_FILE_LIMIT);
+    const auto fits = load_file_for_hash(write("fits.bin", at_limit));
+    ASSERT_TRUE(fits);
+    EXPECT_EQ(*fits, bytes_to_hex(Bytes(at_limit.begin(), at_limit.end())));
+    EXPECT_FALSE(load_file_for_hash(write("large.bin", patterned(HASH_FIELD_FILE_LIMIT + 1))));
+    EXPECT_EQ(load_file_for_hash(write("abc", "abc")), "616263");
+    EXPECT_EQ(load_file_for_hash(write("empty", "")), "");
+}
+
+TEST_F(HashFile, FailuresAreFileLoadingErrors) {
+    const std::string missing = (dir_ / "missing.bin").string();
+    EXPECT_EQ(error_of([&] { load_file_for_hash(missing); }), "文件加载失败: " + missing + ": No such file or directory");
+    EXPECT_EQ(error_of([&] { calculate_file_hash(DigestAlgorithm::SM3, missing); }),
+              "文件加载失败: " + missing + ": No such file or directory");
+    EXPECT_TRUE(error_of([&] { calculate_file_hash(DigestAlgorithm::SM3, dir_); }).starts_with("文件加载失败: "));
+}
+
+}  // namespace
+}  // namespace ostrel
