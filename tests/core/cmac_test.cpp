@@ -7,7 +7,8 @@
 #include "core/error.h"
 #include "core/tools/hex_text.h"
 #include "openssl_reference.h"
-#include "test_data.h"
+#include "json_file.h"
+#include "known_answer_file.h"
 
 namespace ostrel {
 namespace {
@@ -19,16 +20,17 @@ using testing::random_bytes;
 Bytes hex_or_empty(const std::string& hex) { return hex.empty() ? Bytes{} : hex_to_bytes(hex); }
 
 TEST(CustomAES128CMAC, GivesTheRfc4493Examples) {
-    for (const auto& row : testing::read_table("aes_cmac_rfc4493.txt")) {
-        EXPECT_EQ(bytes_to_hex(CustomAES128CMAC().cmac(hex_to_bytes(row[0]), hex_or_empty(row[1]))), row[2])
-            << row[1].size() / 2 << " bytes";
+    for (auto& answer : testing::read_known_answers("aes_cmac_rfc4493.txt")) {
+        const Bytes message = hex_or_empty(answer["message"]);
+        EXPECT_EQ(bytes_to_hex(CustomAES128CMAC().cmac(hex_to_bytes(answer["key"]), message)), answer["tag"])
+            << message.size() << " bytes";
     }
 }
 
 // Every case with a 16-byte key and a full tag: valid ones give their tag, the others
 // (modified tags) do not. Keys of other lengths are refused.
 TEST(CustomAES128CMAC, PassesWycheproof) {
-    const auto vectors = testing::read_json("wycheproof/aes_cmac_test.json");
+    const auto vectors = testing::read_json_file("wycheproof/aes_cmac_test.json");
     int checked = 0;
     for (const auto& group : vectors["testGroups"]) {
         for (const auto& test : group["tests"]) {

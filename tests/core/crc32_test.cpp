@@ -8,7 +8,7 @@
 #include "core/engines/crc32_kernels.h"
 #include "core/tools/hex_text.h"
 #include "openssl_reference.h"
-#include "test_data.h"
+#include "known_answer_file.h"
 
 namespace ostrel {
 namespace {
@@ -18,9 +18,9 @@ std::uint32_t zlib_crc32(ByteView data) {
 }
 
 TEST(CustomCRC32, GivesTheKnownAnswers) {
-    for (const auto& row : testing::read_table("crc32_known_answers.txt")) {
-        const Bytes data = row[0].empty() ? Bytes{} : hex_to_bytes(row[0]);
-        EXPECT_EQ(CustomCRC32().compute(data), std::stoul(row[1], nullptr, 16)) << row[0];
+    for (auto& answer : testing::read_known_answers("crc32_known_answers.txt")) {
+        const Bytes data = answer["data"].empty() ? Bytes{} : hex_to_bytes(answer["data"]);
+        EXPECT_EQ(CustomCRC32().compute(data), std::stoul(answer["crc"], nullptr, 16)) << answer["data"];
     }
 }
 

@@ -6,7 +6,7 @@
 
 #include "core/tools/hex_text.h"
 #include "openssl_reference.h"
-#include "test_data.h"
+#include "json_file.h"
 
 namespace ostrel {
 namespace {
@@ -15,7 +15,7 @@ Bytes hex_or_empty(const std::string& hex) { return hex.empty() ? Bytes{} : hex_
 
 // Every case with a full 32-byte tag: valid ones give their tag, modified tags do not.
 TEST(HmacSha256, PassesWycheproof) {
-    const auto vectors = testing::read_json("wycheproof/hmac_sha256_test.json");
+    const auto vectors = testing::read_json_file("wycheproof/hmac_sha256_test.json");
     int checked = 0;
     for (const auto& group : vectors["testGroups"]) {
         if (group["tagSize"] != 256) continue;

@@ -8,7 +8,7 @@
 #include "core/error.h"
 #include "core/tools/hex_text.h"
 #include "openssl_reference.h"
-#include "test_data.h"
+#include "known_answer_file.h"
 
 namespace ostrel {
 namespace {
@@ -30,14 +30,14 @@ std::string refusal(const std::function<void()>& call) {
 
 TEST(CustomSM4, GivesTheStandardsKnownAnswers) {
     const CustomSM4 sm4;
-    for (const auto& row : testing::read_table("sm4_known_answers.txt")) {
-        const Bytes key = hex_to_bytes(row[0]);
-        Bytes block = hex_to_bytes(row[1]);
-        const int iterations = std::stoi(row[3]);
+    for (auto& answer : testing::read_known_answers("sm4_known_answers.txt")) {
+        const Bytes key = hex_to_bytes(answer["key"]);
+        Bytes block = hex_to_bytes(answer["plaintext"]);
+        const int iterations = std::stoi(answer["iterations"]);
         for (int i = 0; i < iterations; ++i) block = sm4.encrypt_block(block, key);
-        EXPECT_EQ(bytes_to_hex(block), row[2]) << iterations << " iterations";
+        EXPECT_EQ(bytes_to_hex(block), answer["ciphertext"]) << iterations << " iterations";
         if (iterations == 1) {
-            EXPECT_EQ(bytes_to_hex(sm4.decrypt_block(block, key)), row[1]);
+            EXPECT_EQ(bytes_to_hex(sm4.decrypt_block(block, key)), answer["plaintext"]);
         }
     }
 }
