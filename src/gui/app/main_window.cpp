@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -22,6 +23,7 @@
 #include "gui/app/page_registry.h"
 #include "gui/app/tab_bar.h"
 #include "gui/app/window_geometry.h"
+#include "gui/widgets/result_box.h"
 #include "gui/pages/about_page.h"
 #include "gui/pages/crc32_page.h"
 #include "gui/pages/hash_page.h"
@@ -39,6 +41,16 @@ namespace {
 constexpr QSize MINIMUM_SIZE(800, 600);
 constexpr QSize MAXIMUM_SIZE(900, 800);
 constexpr int READONLY_INIT_DELAY_MS = 100;
+
+// Every result box of the workbench, by page; a page not built yet simply has none.
+const char* const RESULT_BOX_NAMES[] = {
+    "sym_result_text", "mac_result_text", "hash_result_text", "random_result_text", "crc_hex_result",
+    "crc_bin_result", "she_m1_text", "she_m2_text", "she_m3_text", "she_m4_text", "she_m5_text",
+    "lrc_result_text", "ascii_hex_result_text", "sym_xor_result_text", "endian_result_text",
+    "c_array_result_text", "c_string_result_text", "remove_prefix_result_text",
+    "format_comma_dot_result_text", "format_space_result_text", "base64_enc_result_text",
+    "base64_dec_result_text",
+};
 
 QWidget* white_frame(const char* name, QWidget* parent) {
     auto* frame = new QWidget(parent);
@@ -177,7 +189,13 @@ QWidget* HSMCryptoGUI::create_key_exchange_tab() { return new KeyExchangePage(co
 QWidget* HSMCryptoGUI::create_misc_tab() { return new MiscPage(context_, content_frame_); }
 QWidget* HSMCryptoGUI::create_about_tab() { return new AboutPage(content_frame_); }
 
-void HSMCryptoGUI::init_all_readonly_text_widgets() {}
+void HSMCryptoGUI::init_all_readonly_text_widgets() {
+    for (const char* name : RESULT_BOX_NAMES) {
+        if (auto* box = content_frame_->findChild<QPlainTextEdit*>(QString::fromLatin1(name))) {
+            make_text_readonly_but_copyable(box);
+        }
+    }
+}
 
 // ---- About menu ----
 
