@@ -47,7 +47,8 @@ code { font-family: "DejaVu Sans Mono", "Consolas", monospace; }
 
 QString title_page(const QStringList& titles) {
     QString html = QStringLiteral(
-                       "<p style=\"margin-top: 160px;\" class=\"title\" align=\"center\">%1</p>"
+                       "<table width=\"100%\" style=\"margin-top: 200px;\"><tr><td></td></tr></table>"
+                       "<p class=\"title\" align=\"center\">%1</p>"
                        "<p class=\"subtitle\" align=\"center\">%2</p>"
                        "<p class=\"subtitle\" align=\"center\">Reference Manual &middot; 参考手册</p>"
                        "<h2 style=\"margin-top: 120px;\">Contents</h2><ol>")

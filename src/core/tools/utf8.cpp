@@ -85,4 +85,8 @@ std::u32string_view trim_unicode_space(std::u32string_view text) {
     return text.substr(begin, end - begin);
 }
 
+std::string trim_text(std::string_view text) {
+    return encode_utf8(trim_unicode_space(decode_utf8(text)));
+}
+
 }  // namespace ostrel

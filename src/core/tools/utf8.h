@@ -14,4 +14,7 @@ std::string encode_utf8(std::u32string_view text);
 bool is_unicode_space(char32_t c);
 std::u32string_view trim_unicode_space(std::u32string_view text);
 
+// A field's text as a page reads it: UTF-8 with Unicode white space removed from both ends.
+std::string trim_text(std::string_view text);
+
 }  // namespace ostrel

@@ -35,6 +35,7 @@ QString style_sheet() {
   background: %1; border: 1px solid %4; padding: 6px 5px;
 }
 *[look="hex_field"]:focus, *[focus_border="true"]:focus { border: 1px solid %5; }
+*[look="hex_field"]:disabled { background: %2; }
 *[focus_border="true"] { border: 1px solid %4; }
 *[look="result_box"] {
   background: %2; border: 1px solid %4; padding: 6px 5px;
@@ -71,10 +72,13 @@ void apply_looks(QApplication& app) {
 
 void set_look(QWidget* widget, const char* look) {
     widget->setProperty("look", QString::fromLatin1(look));
-    if (widget->testAttribute(Qt::WA_WState_Polished)) {
-        widget->style()->unpolish(widget);
-        widget->style()->polish(widget);
-    }
+    refresh_style(widget);
+}
+
+void refresh_style(QWidget* widget) {
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) return;  // styled when first shown
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
 }
 
 }  // namespace ostrel::gui

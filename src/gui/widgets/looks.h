@@ -53,4 +53,7 @@ void apply_looks(QApplication& app);
 // refreshes the widget if it was already styled.
 void set_look(QWidget* widget, const char* look);
 
+// Styles the widget again after one of the properties the style sheet selects on changed.
+void refresh_style(QWidget* widget);
+
 }  // namespace ostrel::gui

@@ -1,0 +1,57 @@
+#include "core/tools/mac_tool.h"
+
+#include "core/engines/cmac.h"
+#include "core/engines/hmac.h"
+#include "core/error.h"
+#include "core/tools/hex_text.h"
+#include "core/tools/utf8.h"
+
+namespace ostrel {
+namespace {
+
+Bytes compute_tag(MacAlgorithm algorithm, const Bytes& key, const Bytes& data) {
+    switch (algorithm) {
+        case MacAlgorithm::AES128_CMAC: return CustomAES128CMAC().cmac(key, data);
+        case MacAlgorithm::SM4_CMAC: return CustomSM4CMAC().sm4_cmac(key, data);
+        case MacAlgorithm::SHA256_HMAC: return hmac_sha256(key, data);
+        case MacAlgorithm::SM3_HMAC: return sm3_hmac(key, data);
+    }
+    throw Error("unknown MAC algorithm");
+}
+
+}  // namespace
+
+std::string generate_mac(MacAlgorithm algorithm, std::string_view key_text, std::string_view data_text) {
+    const std::string trimmed_key = trim_text(key_text);
+    const std::string trimmed_data = trim_text(data_text);
+    if (trimmed_key.empty() || trimmed_data.empty()) throw Error("请输入密钥和数据");
+
+    // Only blanks and line feeds go before the CMAC length check, so a tab or carriage return
+    // still counts there; the hex conversion removes them afterwards.
+    std::string compact_key;
+    for (char c : trimmed_key) {
+        if (c != ' ' && c != '\n') compact_key.push_back(c);
+    }
+    if (algorithm == MacAlgorithm::AES128_CMAC || algorithm == MacAlgorithm::SM4_CMAC) {
+        const std::size_t characters = decode_utf8(compact_key).size();
+        if (characters != 32) {
+            throw Error("CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：" +
+                        std::to_string(characters / 2) + "字节");
+        }
+    }
+
+    Bytes key, data;
+    try {
+        key = hex_to_bytes(compact_key);
+        data = hex_to_bytes(trimmed_data);
+    } catch (const Error&) {
+        throw Error("密钥和数据必须是有效的十六进制字符串");
+    }
+    try {
+        return bytes_to_hex(compute_tag(algorithm, key, data));
+    } catch (const Error& e) {
+        throw Error(std::string("MAC生成失败: ") + e.what());
+    }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// The MAC page's logic: a tag over hex data with one of four algorithms.
+namespace ostrel {
+
+enum class MacAlgorithm { AES128_CMAC, SM4_CMAC, SHA256_HMAC, SM3_HMAC };
+
+inline constexpr std::array<std::pair<std::string_view, MacAlgorithm>, 4> MAC_ALGORITHM_NAMES = {{
+    {"AES128_CMAC", MacAlgorithm::AES128_CMAC},
+    {"SM4_CMAC", MacAlgorithm::SM4_CMAC},
+    {"SHA256_HMAC", MacAlgorithm::SHA256_HMAC},
+    {"SM3_HMAC", MacAlgorithm::SM3_HMAC},
+}};
+
+// "MAC": the tag as lower-case hex (32 digits for the CMACs, 64 for the HMACs), or Error
+// whose text is exactly what the page's error box shows. The texts are Key and Data as typed.
+std::string generate_mac(MacAlgorithm algorithm, std::string_view key_text, std::string_view data_text);
+
+}  // namespace ostrel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "core/engines/chain_mode.h"
+#include "core/engines/custom_sm4.h"
+
+// The symmetric encryption page's logic: AES (OpenSSL) or SM4 (CustomSM4) in one of five
+// modes over hex text, without padding.
+namespace ostrel {
+
+enum class SymAlgorithm { AES, SM4 };
+
+inline constexpr std::array<std::pair<std::string_view, SymAlgorithm>, 2> SYM_ALGORITHM_NAMES = {{
+    {"AES", SymAlgorithm::AES},
+    {"SM4", SymAlgorithm::SM4},
+}};
+
+// Only NoPadding is carried out; the other choices are offered and refused.
+enum class PaddingMode { NoPadding, ISO9797_1_M1, ISO9797_1_M2, PKCS7 };
+
+inline constexpr std::array<std::pair<std::string_view, PaddingMode>, 4> PADDING_MODE_NAMES = {{
+    {"NoPadding", PaddingMode::NoPadding},
+    {"ISO9797_1_M1", PaddingMode::ISO9797_1_M1},
+    {"ISO9797_1_M2", PaddingMode::ISO9797_1_M2},
+    {"PKCS7", PaddingMode::PKCS7},
+}};
+
+// What the page reads: its three selections and the texts of Key, IV (the nonce in CTR
+// mode; ignored in ECB) and Data, as typed.
+struct SymRequest {
+    SymAlgorithm algorithm = SymAlgorithm::AES;
+    ChainMode mode = ChainMode::ECB;
+    PaddingMode padding = PaddingMode::NoPadding;
+    std::string key_text;
+    std::string iv_text;
+    std::string data_text;
+};
+
+// "Encrypt" and "Decrypt": the result as lower-case hex, or Error whose text is exactly
+// what the page's error box shows. SM4 runs on `sm4`, the window's one engine.
+std::string sym_encrypt(const SymRequest& request, const CustomSM4& sm4);
+std::string sym_decrypt(const SymRequest& request, const CustomSM4& sm4);
+
+}  // namespace ostrel

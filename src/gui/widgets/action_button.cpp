@@ -1,0 +1,30 @@
+#include "gui/widgets/action_button.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+#include "gui/widgets/looks.h"
+
+namespace ostrel::gui {
+
+QPushButton* create_action_button(const QString& text, const QString& object_name, int width_chars,
+                                  QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(object_name);
+    button->setFont(ui_font());
+    button->setMinimumWidth(width_in_characters(button->font(), width_chars));
+    return button;
+}
+
+QWidget* create_button_row(const QList<QPushButton*>& buttons, int spacing, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    layout->addStretch();
+    for (QPushButton* button : buttons) layout->addWidget(button);
+    layout->addStretch();
+    return row;
+}
+
+}  // namespace ostrel::gui

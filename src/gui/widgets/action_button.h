@@ -1,0 +1,24 @@
+#pragma once
+
+// The push button that runs a page's tool, and the white row that centres buttons below a
+// section:
+//
+//     auto* run = create_action_button("Hash", "hash_button");
+//     layout->addWidget(create_button_row({run}));
+
+#include <QList>
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace ostrel::gui {
+
+// A standard push button `width_chars` characters wide (13 unless the page says otherwise).
+QPushButton* create_action_button(const QString& text, const QString& object_name, int width_chars = 13,
+                                  QWidget* parent = nullptr);
+
+// A row holding the buttons side by side, `spacing` pixels apart, centred.
+QWidget* create_button_row(const QList<QPushButton*>& buttons, int spacing = 20, QWidget* parent = nullptr);
+
+}  // namespace ostrel::gui

@@ -1,0 +1,34 @@
+#pragma once
+
+// The length counter beside a field: "[00]", "[32]", "[150]", the number of characters of the
+// field's text as the core counts them (CounterRule::She on the SHE page). It recounts by
+// itself whenever the field's text changes, typed or written by the program, so pages never
+// call it; recount() is there for the rare page that changes the rule's input otherwise.
+
+#include <QLabel>
+#include <QPointer>
+
+#include "core/tools/hex_text.h"
+
+namespace ostrel::gui {
+
+class LengthCounter : public QLabel {
+    Q_OBJECT
+
+public:
+    // `field` is a QPlainTextEdit or a QLineEdit. `fixed_width` false lets the label take the
+    // width its text needs instead of the usual six characters.
+    LengthCounter(const QString& object_name, QWidget* field, CounterRule rule = CounterRule::Standard,
+                  bool fixed_width = true, QWidget* parent = nullptr);
+
+public slots:
+    void recount();
+
+private:
+    QString field_text() const;
+
+    QPointer<QWidget> field_;
+    CounterRule rule_;
+};
+
+}  // namespace ostrel::gui

@@ -1,0 +1,30 @@
+#pragma once
+
+// The output piece of a page: a result box the user can select in and copy from but never
+// change. Pages make one with `new ResultBox("sym_result_text")` and write it with
+// update_text_widget(), which also hands it the keyboard focus so Ctrl+A, Ctrl+C work at once.
+
+#include <QPlainTextEdit>
+
+namespace ostrel::gui {
+
+class ResultBox : public QPlainTextEdit {
+    Q_OBJECT
+
+public:
+    explicit ResultBox(const QString& object_name, int lines = 1, QWidget* parent = nullptr);
+};
+
+// Gives any multi-line text widget the result-box behaviour: it takes the focus and shows a
+// selection; select-all (Ctrl+A), copy (Ctrl+C, Ctrl+Insert) and the navigation keys, with
+// Shift to extend the selection, work; every other key is swallowed, and no paste, cut, drop
+// or context-menu action can change the text. Only the program writes it.
+void make_text_readonly_but_copyable(QPlainTextEdit* box);
+
+// Writes `text` as the whole content of a result box (or of any text box: one that was
+// disabled or read-only comes back as a result box). Unless the box was disabled, it then takes
+// the keyboard focus. A page that needs more after a write (a counter of another rule, a scroll
+// region) does that itself.
+void update_text_widget(QPlainTextEdit* box, const QString& text);
+
+}  // namespace ostrel::gui

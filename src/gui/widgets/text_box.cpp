@@ -1,0 +1,32 @@
+#include "gui/widgets/text_box.h"
+
+#include <QFontMetrics>
+#include <QPlainTextEdit>
+
+#include "gui/widgets/looks.h"
+
+namespace ostrel::gui {
+namespace {
+
+constexpr int RING = 1;
+constexpr int MARGIN_Y = 6;  // the inner margins themselves come from the style sheet
+
+}  // namespace
+
+void set_height_in_lines(QPlainTextEdit* box, int lines) {
+    const int text_height = QFontMetrics(box->font()).lineSpacing() * lines;
+    box->setFixedHeight(text_height + 2 * (MARGIN_Y + RING));
+}
+
+void prepare_text_box(QPlainTextEdit* box, const char* look, int lines) {
+    box->setFont(ui_font());
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->document()->setDocumentMargin(0);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    set_look(box, look);
+    set_height_in_lines(box, lines);
+}
+
+}  // namespace ostrel::gui

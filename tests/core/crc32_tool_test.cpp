@@ -1,0 +1,77 @@
+#include "core/tools/crc32_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/error.h"
+
+namespace ostrel {
+namespace {
+
+std::string outcome(std::string_view text) {
+    try {
+        return calculate_crc32(text).hex;
+    } catch (const Error& e) {
+        return e.what();
+    }
+}
+
+TEST(CrcPage, ShowsTheCrcAsEightDigitsAndThirtyTwoBits) {
+    const Crc32Result check = calculate_crc32("313233343536373839");
+    EXPECT_EQ(check.value, 0xCBF43926u);
+    EXPECT_EQ(check.hex, "cbf43926");
+    EXPECT_EQ(check.bits, "11001011111101000011100100100110");
+    const Crc32Result small = calculate_crc32("26");
+    EXPECT_EQ(small.hex, "000f6a70");
+    EXPECT_EQ(small.bits, "00000000000011110110101001110000");
+}
+
+// Blanks and line feeds may stand anywhere; other ASCII white space only between groups.
+TEST(CrcPage, ReadsHexTextByItsOwnRule) {
+    const struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"00", "d202ef8d"},
+        {"0011", "2b69320d"},
+        {" 0 0\n11 ", "2b69320d"},
+        {"00\t11", "2b69320d"},
+        {"\v00\r\f11\t", "2b69320d"},
+        {"0\t011", "无效的十六进制数据"},
+        {"0g", "无效的十六进制数据"},
+        {"001", "无效的十六进制数据"},
+        {"00\u300011", "无效的十六进制数据"},
+        {"", "请输入需要检验的数据"},
+        {" \n \n", "请输入需要检验的数据"},
+        {"\u3000", "请输入需要检验的数据"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(outcome(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(CrcPage, ComputesAFilesCrcOrNamesTheFileItCannotRead) {
+    const auto path = std::filesystem::temp_directory_path() / "ostrel_crc32_tool_test.bin";
+    {
+        std::ofstream file(path, std::ios::binary);
+        for (int i = 0; i < 200000; ++i) file.put(static_cast<char>(i * 7));
+    }
+    std::string hex;
+    for (int i = 0; i < 200000; ++i) {
+        static const char* digits = "0123456789abcdef";
+        const auto b = static_cast<unsigned char>(i * 7);
+        hex += digits[b >> 4];
+        hex += digits[b & 15];
+    }
+    EXPECT_EQ(calculate_crc32_of_file(path).hex, calculate_crc32(hex).hex);
+    std::filesystem::remove(path);
+    try {
+        calculate_crc32_of_file(path);
+        FAIL() << "read a removed file";
+    } catch (const Error& e) {
+        EXPECT_EQ(std::string(e.what()), "计算失败: 无法读取文件: " + path.string());
+    }
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,71 @@
+#include "openssl_reference.h"
+
+#include <stdexcept>
+
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+
+namespace ostrel::testing {
+namespace {
+
+[[noreturn]] void fail(const std::string& what) { throw std::runtime_error("OpenSSL reference: " + what); }
+
+Bytes mac(const char* algorithm, OSSL_PARAM* params, ByteView key, ByteView data) {
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, algorithm, nullptr);
+    EVP_MAC_CTX* ctx = mac ? EVP_MAC_CTX_new(mac) : nullptr;
+    static const unsigned char NO_KEY = 0;
+    Bytes out(EVP_MAX_MD_SIZE);
+    std::size_t size = 0;
+    const bool ok = ctx && EVP_MAC_init(ctx, key.empty() ? &NO_KEY : key.data(), key.size(), params) == 1 &&
+                    EVP_MAC_update(ctx, data.data(), data.size()) == 1 &&
+                    EVP_MAC_final(ctx, out.data(), &size, out.size()) == 1;
+    EVP_MAC_CTX_free(ctx);
+    EVP_MAC_free(mac);
+    if (!ok) fail(algorithm);
+    out.resize(size);
+    return out;
+}
+
+}  // namespace
+
+Bytes openssl_cipher(const std::string& name, bool encrypt, ByteView key, ByteView iv, ByteView data) {
+    EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, name.c_str(), nullptr);
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    Bytes out(data.size() + 16);
+    int written = 0, final_written = 0;
+    const bool ok = cipher && ctx &&
+                    EVP_CipherInit_ex2(ctx, cipher, key.data(), iv.empty() ? nullptr : iv.data(), encrypt ? 1 : 0,
+                                       nullptr) == 1 &&
+                    EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
+                    EVP_CipherUpdate(ctx, out.data(), &written, data.data(), static_cast<int>(data.size())) == 1 &&
+                    EVP_CipherFinal_ex(ctx, out.data() + written, &final_written) == 1;
+    EVP_CIPHER_CTX_free(ctx);
+    EVP_CIPHER_free(cipher);
+    if (!ok) fail(name);
+    out.resize(static_cast<std::size_t>(written + final_written));
+    return out;
+}
+
+Bytes openssl_cmac(const std::string& cipher, ByteView key, ByteView data) {
+    std::string name = cipher;
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, name.data(), 0),
+                           OSSL_PARAM_construct_end()};
+    return mac("CMAC", params, key, data);
+}
+
+Bytes openssl_hmac(const std::string& digest, ByteView key, ByteView data) {
+    std::string name = digest;
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, name.data(), 0),
+                           OSSL_PARAM_construct_end()};
+    return mac("HMAC", params, key, data);
+}
+
+Bytes random_bytes(std::mt19937& generator, std::size_t size) {
+    std::uniform_int_distribution<int> byte(0, 255);
+    Bytes out(size);
+    for (auto& b : out) b = static_cast<std::uint8_t>(byte(generator));
+    return out;
+}
+
+}  // namespace ostrel::testing

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <random>
+#include <string>
+
+#include "core/bytes.h"
+
+// OpenSSL's own implementations, as the reference our engines are compared with.
+namespace ostrel::testing {
+
+// A cipher by OpenSSL name ("SM4-CBC", "AES-128-CTR", ...) without padding.
+Bytes openssl_cipher(const std::string& name, bool encrypt, ByteView key, ByteView iv, ByteView data);
+
+// CMAC over a CBC cipher by name ("AES-128-CBC", "SM4-CBC").
+Bytes openssl_cmac(const std::string& cipher, ByteView key, ByteView data);
+
+// HMAC over a digest by name ("SHA256", "SM3").
+Bytes openssl_hmac(const std::string& digest, ByteView key, ByteView data);
+
+Bytes random_bytes(std::mt19937& generator, std::size_t size);
+
+}  // namespace ostrel::testing
