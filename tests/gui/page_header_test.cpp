@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "gui/app/installation.h"
 #include "gui/widgets/looks.h"
 #include "gui/widgets/page_header.h"
 
@@ -68,6 +69,12 @@ private slots:
         PageHeader next("数据摘要的生成");
         QCOMPARE(next.picture_path(), QString("system_resource/logo_bg.jpg"));
         QFile::remove(work_.filePath("system_resource/logo_bg.jpg"));
+    }
+
+    void shipped_picture_is_found_beside_the_program() {
+        PageHeader header("实用工具", "Utility Tools");
+        QCOMPARE(QFileInfo(header.picture_path()).canonicalFilePath(),
+                 QFileInfo(installation_folder() + "/system_resource/logo_bg.jpg").canonicalFilePath());
     }
 
     void missing_or_unreadable_picture_leaves_white_background_with_titles() {

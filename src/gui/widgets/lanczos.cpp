@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -29,6 +30,11 @@ struct Taps {
 };
 
 std::vector<Taps> taps_for(int source_length, int target_length) {
+    if (source_length == target_length) {  // this axis keeps its size: copy the samples
+        std::vector<Taps> all(static_cast<std::size_t>(target_length));
+        for (int i = 0; i < target_length; ++i) all[static_cast<std::size_t>(i)] = {i, {1.0f}};
+        return all;
+    }
     const double scale = static_cast<double>(source_length) / target_length;
     const double stretch = std::max(scale, 1.0);
     const double support = LOBES * stretch;
@@ -52,7 +58,7 @@ std::vector<Taps> taps_for(int source_length, int target_length) {
 }
 
 std::uint8_t to_channel(float value) {
-    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+    return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f);
 }
 
 }  // namespace
