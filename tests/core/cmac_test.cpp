@@ -6,9 +6,9 @@
 
 #include "core/error.h"
 #include "core/tools/hex_text.h"
-#include "openssl_reference.h"
 #include "json_file.h"
 #include "known_answer_file.h"
+#include "openssl_reference.h"
 
 namespace ostrel {
 namespace {
