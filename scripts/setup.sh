@@ -11,6 +11,7 @@ OSTREL_PACKAGES=(
   libssl-dev openssl zlib1g-dev
   libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   fonts-wqy-microhei xvfb xauth
+  time
 )
 
 ostrel_install_missing() {

@@ -14,9 +14,7 @@ void add_mac_command(CLI::App& app) {
     };
     auto options = std::make_shared<Options>();
     CLI::App* mac = app.add_subcommand("mac", "CMAC or HMAC of hex data; prints the tag as lower-case hex");
-    mac->add_option("--algo", options->algorithm, "AES128_CMAC, SM4_CMAC, SHA256_HMAC or SM3_HMAC")
-        ->required()
-        ->transform(choice_of(MAC_ALGORITHM_NAMES));
+    add_choice(*mac, "--algo", options->algorithm, MAC_ALGORITHM_NAMES, "MAC algorithm")->required();
     mac->add_option("--key", options->key, "key as hex text, - for standard input")->required();
     mac->add_option("--data", options->data, "data as hex text, - for standard input")->required();
     mac->callback([options] {

@@ -17,14 +17,10 @@ void add_direction(CLI::App& sym, const std::string& name, const std::string& de
                    std::string (*tool)(const SymRequest&, const CustomSM4&)) {
     auto options = std::make_shared<SymOptions>();
     CLI::App* command = sym.add_subcommand(name, description);
-    command->add_option("--algo", options->request.algorithm, "AES or SM4")
-        ->required()
-        ->transform(choice_of(SYM_ALGORITHM_NAMES));
-    command->add_option("--mode", options->request.mode, "ECB, CBC, CFB, OFB or CTR")
-        ->required()
-        ->transform(choice_of(CHAIN_MODE_NAMES));
-    command->add_option("--padding", options->request.padding, "NoPadding (default); the others are refused")
-        ->transform(choice_of(PADDING_MODE_NAMES));
+    add_choice(*command, "--algo", options->request.algorithm, SYM_ALGORITHM_NAMES, "block cipher")->required();
+    add_choice(*command, "--mode", options->request.mode, CHAIN_MODE_NAMES, "chaining mode")->required();
+    add_choice(*command, "--padding", options->request.padding, PADDING_MODE_NAMES,
+               "padding (default NoPadding; only NoPadding is carried out)");
     command->add_option("--key", options->key, "key as hex text, - for standard input")->required();
     command->add_option("--iv", options->iv, "IV (CTR: initial counter block) as hex text, - for standard input");
     command->add_option("--data", options->data, "data as hex text, - for standard input")->required();

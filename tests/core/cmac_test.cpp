@@ -6,9 +6,9 @@
 
 #include "core/error.h"
 #include "core/tools/hex_text.h"
-#include "openssl_reference.h"
 #include "json_file.h"
 #include "known_answer_file.h"
+#include "openssl_reference.h"
 
 namespace ostrel {
 namespace {
@@ -65,12 +65,16 @@ TEST(CustomAES128CMAC, MatchesOpenSSLWhenTheSubkeyTakesTheReductionConstant) {
     }
 }
 
-TEST(CustomSM4CMAC, MatchesOpenSSLOnRandomInputs) {
+// The first lengths are 0, 16 and 32 bytes (complete last blocks and the empty message),
+// then anything up to five blocks.
+TEST(CmacEngines, MatchOpenSSLOnRandomInputs) {
     std::mt19937 generator(4493);
     std::uniform_int_distribution<std::size_t> size(0, 80);
     for (int round = 0; round < 400; ++round) {
         const Bytes key = random_bytes(generator, 16);
         const Bytes data = random_bytes(generator, round < 3 ? std::size_t{16} * round : size(generator));
+        ASSERT_EQ(CustomAES128CMAC().cmac(key, data), openssl_cmac("AES-128-CBC", key, data))
+            << "round " << round << ", " << data.size() << " bytes";
         ASSERT_EQ(CustomSM4CMAC().sm4_cmac(key, data), openssl_cmac("SM4-CBC", key, data))
             << "round " << round << ", " << data.size() << " bytes";
     }

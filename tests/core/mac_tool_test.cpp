@@ -48,6 +48,10 @@ TEST(MacPage, CountsTheCmacKeyInCharactersBeforeConverting) {
     EXPECT_EQ(refusal(SM4_CMAC, "2b7e151628aed2a6\tabf7158809cf4f3c", RFC_DATA), message + "16字节");
     EXPECT_EQ(refusal(AES_CMAC, "2b7e151628aed2a6\rabf7158809cf4f3c", RFC_DATA), message + "16字节");
     EXPECT_EQ(refusal(AES_CMAC, "中", RFC_DATA), message + "0字节");
+    // 30 digits and two tabs pass the count but make a 15-byte key, which the engine refuses.
+    EXPECT_EQ(refusal(AES_CMAC, "2b7e1516\t28aed2a6\tabf7158809cf4f", RFC_DATA), "MAC生成失败: 密钥长度必须为16字节");
+    EXPECT_EQ(refusal(SM4_CMAC, "2b7e1516\t28aed2a6\tabf7158809cf4f", RFC_DATA),
+              "MAC生成失败: SM4密钥长度必须为16字节");
 }
 
 TEST(MacPage, RefusesMissingOrInvalidInput) {

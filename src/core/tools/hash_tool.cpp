@@ -14,8 +14,9 @@
 namespace ostrel {
 namespace {
 
-// Large enough that reading costs little next to hashing, small enough to report progress often.
-constexpr std::size_t FILE_CHUNK = 1 << 20;
+// Small enough to stay in the processor cache between reading and hashing, large enough that
+// system calls cost little; progress is reported after each chunk.
+constexpr std::size_t FILE_CHUNK = 1 << 17;
 
 [[noreturn]] void fail_loading(const std::filesystem::path& path, const std::string& reason) {
     const std::u8string name = path.u8string();
