@@ -162,13 +162,14 @@ private slots:
         QCOMPARE(other->toPlainText(), QString("00ab"));
     }
 
-    void page_context_switches_pages() {
+    void page_context_serves_pages() {
         TestWorkbench bench;
         PageContext& context = bench.window->page_context();
         QCOMPARE(context.current_tab_name(), QString("SHE"));
         context.show_tab_content("CRC32");
         QVERIFY(bench.window->pages().page("CRC32")->isVisible());
         QCOMPARE(&context.dialogs(), static_cast<DialogService*>(&bench.dialogs));
+        QCOMPARE(&context.custom_sm4(), &context.custom_sm4());  // one engine for the whole run
     }
 };
 

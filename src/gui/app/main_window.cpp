@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -94,10 +95,10 @@ HSMCryptoGUI::HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QW
     const QString icon_path = QDir(installation_folder()).filePath(QStringLiteral("little logo.png"));
     if (!QFile::exists(icon_path)) {
         print_diagnostic(QStringLiteral("窗口图标不存在: %1").arg(icon_path));
-    } else if (const QIcon icon(icon_path); icon.pixmap(32).isNull()) {
+    } else if (!QImageReader(icon_path).canRead()) {
         print_diagnostic(QStringLiteral("窗口图标无法加载: %1").arg(icon_path));
     } else {
-        setWindowIcon(icon);
+        setWindowIcon(QIcon(icon_path));
     }
 
     auto* window_layout = new QVBoxLayout(this);
@@ -199,11 +200,12 @@ void HSMCryptoGUI::init_all_readonly_text_widgets() {
 
 // ---- About menu ----
 
+int HSMCryptoGUI::about_tab_x() const {
+    return tab_canvas_->tabs()[tab_canvas_->index_of(QStringLiteral("About"))].x;
+}
+
 QPoint HSMCryptoGUI::update_about_menu_position() const {
-    const int about_index = tab_canvas_->index_of(QStringLiteral("About"));
-    const int about_x = about_index >= 0 ? tab_canvas_->tabs()[about_index].x
-                                         : static_cast<int>(tab_canvas_->tabs().size()) * (TAB_WIDTH - TAB_OVERLAP);
-    return about_menu_position(tab_canvas_->mapTo(this, QPoint(0, 0)), about_x, size());
+    return about_menu_position(tab_canvas_->mapTo(this, QPoint(0, 0)), about_tab_x(), size());
 }
 
 void HSMCryptoGUI::toggle_embedded_about_menu() {
@@ -228,9 +230,8 @@ void HSMCryptoGUI::on_click_outside_embedded_menu(QWidget* clicked, QPoint windo
     if (clicked == about_menu_ || about_menu_->isAncestorOf(clicked)) return;
     if (clicked == tab_canvas_) {
         // The About tab's own click handling toggles the menu.
-        const int about_index = tab_canvas_->index_of(QStringLiteral("About"));
         const QPoint point = tab_canvas_->mapFrom(this, window_position);
-        const int about_x = about_index >= 0 ? tab_canvas_->tabs()[about_index].x : -TAB_WIDTH - 1;
+        const int about_x = about_tab_x();
         if (point.x() >= about_x && point.x() <= about_x + TAB_WIDTH && point.y() >= 0 && point.y() <= TAB_HEIGHT) {
             return;
         }

@@ -80,6 +80,7 @@ protected:
 private:
     void on_tab_click(int index);
     void on_click_outside_embedded_menu(QWidget* clicked, QPoint window_position);
+    int about_tab_x() const;
     QPoint update_about_menu_position() const;
     void _setup_window_geometry();
     bool apply_geometry(const QString& geometry);

@@ -1,11 +1,21 @@
 #include "gui/app/page_context.h"
 
+#include "core/engines/custom_sm4.h"
 #include "gui/app/main_window.h"
 
 namespace ostrel::gui {
 
+PageContext::PageContext(HSMCryptoGUI& window, DialogService& dialogs) : window_(window), dialogs_(dialogs) {}
+
+PageContext::~PageContext() = default;
+
 void PageContext::show_tab_content(const QString& tab_name) const { window_.show_tab_content(tab_name); }
 
 QString PageContext::current_tab_name() const { return window_.current_tab_name(); }
+
+CustomSM4& PageContext::custom_sm4() {
+    if (!custom_sm4_) custom_sm4_ = std::make_unique<CustomSM4>();
+    return *custom_sm4_;
+}
 
 }  // namespace ostrel::gui

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <memory>
+
 #include <QString>
+
+namespace ostrel {
+class CustomSM4;
+}
 
 namespace ostrel::gui {
 
@@ -10,11 +16,13 @@ class HSMCryptoGUI;
 // What a page receives from the window: the dialog service for every message box and file
 // dialog, the page switch, and the engines that live for the whole run. Pages keep a reference.
 //
-// Engine accessors (custom_sm4(), custom_dh(), ...) belong here: each creates its engine on first
-// use and keeps it until the program ends; pages never create those engines themselves.
+// The engine accessors (custom_sm4(), and custom_dh(), custom_ecdh() and the signature engines as
+// they come) each create their engine on first use and keep it until the program ends; pages
+// never create those engines themselves.
 class PageContext {
 public:
-    PageContext(HSMCryptoGUI& window, DialogService& dialogs) : window_(window), dialogs_(dialogs) {}
+    PageContext(HSMCryptoGUI& window, DialogService& dialogs);
+    ~PageContext();
     PageContext(const PageContext&) = delete;
     PageContext& operator=(const PageContext&) = delete;
 
@@ -24,9 +32,12 @@ public:
     void show_tab_content(const QString& tab_name) const;
     QString current_tab_name() const;
 
+    CustomSM4& custom_sm4();
+
 private:
     HSMCryptoGUI& window_;
     DialogService& dialogs_;
+    std::unique_ptr<CustomSM4> custom_sm4_;
 };
 
 }  // namespace ostrel::gui
