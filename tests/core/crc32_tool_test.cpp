@@ -28,6 +28,14 @@ TEST(CrcPage, ShowsTheCrcAsEightDigitsAndThirtyTwoBits) {
     EXPECT_EQ(small.bits, "00000000000011110110101001110000");
 }
 
+TEST(CrcPage, ShowsItsFixedModelFromTheEngine) {
+    const Crc32ModelText model = crc32_model_text();
+    EXPECT_EQ(model.model, "CRC32");
+    EXPECT_EQ(model.poly, "04C11DB7");
+    EXPECT_EQ(model.init, "FFFFFFFF");
+    EXPECT_EQ(model.xorout, "FFFFFFFF");
+}
+
 // Blanks and line feeds may stand anywhere; other ASCII white space only between groups.
 TEST(CrcPage, ReadsHexTextByItsOwnRule) {
     const struct {

@@ -126,5 +126,12 @@ TEST_F(HashFile, FailuresAreFileLoadingErrors) {
     EXPECT_TRUE(error_of([&] { calculate_file_hash(DigestAlgorithm::SM3, dir_); }).starts_with("文件加载失败: "));
 }
 
+TEST(HashFileTexts, NameTheFileAndItsSize) {
+    EXPECT_EQ(file_hash_progress_text("SM3", "/tmp/大文件.bin"), "正在计算 SM3 摘要: /tmp/大文件.bin");
+    EXPECT_EQ(hashed_file_note("/tmp/a.bin", 262145), "文件: /tmp/a.bin (256.0 KiB, 262145 字节)");
+    EXPECT_EQ(hashed_file_note("a.bin", 5 * 1024 * 1024), "文件: a.bin (5.0 MiB, 5242880 字节)");
+    EXPECT_EQ(hashed_file_note("a.bin", 3ull << 29), "文件: a.bin (1.5 GiB, 1610612736 字节)");
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -37,7 +37,18 @@ Bytes read_hex_groups(std::string_view text) {
     return out;
 }
 
+std::string upper_hex_word(std::uint32_t value) {
+    std::array<char, 9> hex;
+    std::snprintf(hex.data(), hex.size(), "%08X", static_cast<unsigned>(value));
+    return {hex.data(), 8};
+}
+
 }  // namespace
+
+Crc32ModelText crc32_model_text() {
+    return {"CRC32", upper_hex_word(CustomCRC32::poly), upper_hex_word(CustomCRC32::init),
+            upper_hex_word(CustomCRC32::xorout)};
+}
 
 Crc32Result crc32_result(std::uint32_t value) {
     Crc32Result result{value, std::string(8, '0'), std::string(32, '0')};

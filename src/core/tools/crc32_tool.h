@@ -16,6 +16,15 @@ struct Crc32Result {
 
 Crc32Result crc32_result(std::uint32_t value);
 
+// The fixed model as the page shows it: its name and parameters as eight upper-case hex digits.
+struct Crc32ModelText {
+    std::string model;   // "CRC32"
+    std::string poly;    // "04C11DB7"
+    std::string init;    // "FFFFFFFF"
+    std::string xorout;  // "FFFFFFFF"
+};
+Crc32ModelText crc32_model_text();
+
 // "Calculate": the CRC of the data text, or Error "请输入需要检验的数据" (nothing but white
 // space) or "无效的十六进制数据". Reading rule: blanks and line feeds are removed anywhere;
 // tab, carriage return, vertical tab and form feed are skipped between two-digit groups only.

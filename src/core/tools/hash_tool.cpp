@@ -1,6 +1,7 @@
 #include "core/tools/hash_tool.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -74,6 +75,20 @@ ByteView as_bytes(const std::vector<char>& buffer, std::size_t size) {
     return {reinterpret_cast<const std::uint8_t*>(buffer.data()), size};
 }
 
+// "300.0 KiB", "5.0 MiB", "1.5 GiB".
+std::string readable_size(std::uint64_t size) {
+    const char* unit = "KiB";
+    double scaled = static_cast<double>(size) / 1024;
+    for (const char* larger : {"MiB", "GiB", "TiB"}) {
+        if (scaled < 1024) break;
+        scaled /= 1024;
+        unit = larger;
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", scaled, unit);
+    return text;
+}
+
 }  // namespace
 
 DigestAlgorithm hash_algorithm_from_name(std::string_view name) {
@@ -130,6 +145,14 @@ std::optional<std::string> calculate_file_hash(DigestAlgorithm algorithm, const 
         }
         return bytes_to_hex(running.finish());
     });
+}
+
+std::string file_hash_progress_text(std::string_view algorithm_name, std::string_view path) {
+    return "正在计算 " + std::string(algorithm_name) + " 摘要: " + std::string(path);
+}
+
+std::string hashed_file_note(std::string_view path, std::uint64_t size) {
+    return "文件: " + std::string(path) + " (" + readable_size(size) + ", " + std::to_string(size) + " 字节)";
 }
 
 }  // namespace ostrel

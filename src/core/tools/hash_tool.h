@@ -41,4 +41,13 @@ using HashProgress = std::function<bool(std::uint64_t done, std::uint64_t total)
 std::optional<std::string> calculate_file_hash(DigestAlgorithm algorithm, const std::filesystem::path& path,
                                                const HashProgress& progress = {});
 
+// While a file above the limit is digested: the progress dialog's title and its line
+// ("正在计算 SHA-256 摘要: {path}").
+inline constexpr std::string_view FILE_HASH_PROGRESS_TITLE = "文件哈希计算";
+std::string file_hash_progress_text(std::string_view algorithm_name, std::string_view path);
+
+// Afterwards, in place of the file's hex, the data field stays empty and shows this note on
+// which file (and how many bytes) the digest was taken: "文件: {path} (5.0 MiB, 5242880 字节)".
+std::string hashed_file_note(std::string_view path, std::uint64_t size);
+
 }  // namespace ostrel

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +15,22 @@ struct FileDialogRequest {
     QStringList filters;
     QString directory;       // where the dialog opens; empty for the default place
     QString default_suffix;  // added to a typed save name without one, e.g. "bin"
+};
+
+// What a progress dialog shows above its bar.
+struct ProgressRequest {
+    QString title;
+    QString text;
+};
+
+// A progress dialog with a bar and a Cancel button, over the window and blocking its input
+// until the object is destroyed. It does not wait: its owner goes on with the work (on a worker
+// thread or in steps of the event loop) and reports how far it got.
+class ProgressDialog {
+public:
+    virtual ~ProgressDialog() = default;
+    // `done` of `total` units; a total of 0 shows a busy bar.
+    virtual void set_progress(std::uint64_t done, std::uint64_t total) = 0;
 };
 
 // Every message box and file dialog of the workbench goes through this interface, so pages can
@@ -26,6 +46,10 @@ public:
     // The chosen path, or an empty text when the user cancelled.
     virtual QString open_file(const FileDialogRequest& request) = 0;
     virtual QString save_file(const FileDialogRequest& request) = 0;
+
+    // Opens a progress dialog at once; `on_cancel` runs on the UI thread when the user cancels.
+    virtual std::unique_ptr<ProgressDialog> open_progress(const ProgressRequest& request,
+                                                          std::function<void()> on_cancel) = 0;
 };
 
 }  // namespace ostrel::gui

@@ -1,7 +1,11 @@
 #include "gui/app/qt_dialog_service.h"
 
+#include <algorithm>
+
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProgressBar>
+#include <QProgressDialog>
 
 namespace ostrel::gui {
 namespace {
@@ -15,6 +19,40 @@ QString run_file_dialog(QWidget* parent, const FileDialogRequest& request, QFile
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
 }
+
+// The bar counts in thousandths, since it takes int values and files exceed them. It is set
+// directly rather than through QProgressDialog::setValue, which processes pending events while a
+// modal dialog is shown and so could run the very handler that is about to close it.
+constexpr int PROGRESS_STEPS = 1000;
+
+class QtProgressDialog final : public ProgressDialog {
+public:
+    QtProgressDialog(QWidget* parent, const ProgressRequest& request, std::function<void()> on_cancel)
+        : dialog_(parent), bar_(new QProgressBar(&dialog_)) {
+        dialog_.setBar(bar_);
+        dialog_.setWindowTitle(request.title);
+        dialog_.setLabelText(request.text);
+        dialog_.setWindowModality(Qt::WindowModal);
+        dialog_.setAutoClose(false);
+        dialog_.setAutoReset(false);
+        bar_->setRange(0, 0);
+        QObject::connect(&dialog_, &QProgressDialog::canceled, &dialog_, std::move(on_cancel));
+        dialog_.show();
+    }
+
+    void set_progress(std::uint64_t done, std::uint64_t total) override {
+        if (total == 0) {
+            bar_->setRange(0, 0);
+            return;
+        }
+        bar_->setRange(0, PROGRESS_STEPS);
+        bar_->setValue(static_cast<int>(std::min(done, total) * PROGRESS_STEPS / total));
+    }
+
+private:
+    QProgressDialog dialog_;
+    QProgressBar* bar_;  // owned by the dialog
+};
 
 }  // namespace
 
@@ -36,6 +74,11 @@ QString QtDialogService::open_file(const FileDialogRequest& request) {
 
 QString QtDialogService::save_file(const FileDialogRequest& request) {
     return run_file_dialog(parent_, request, QFileDialog::AcceptSave);
+}
+
+std::unique_ptr<ProgressDialog> QtDialogService::open_progress(const ProgressRequest& request,
+                                                               std::function<void()> on_cancel) {
+    return std::make_unique<QtProgressDialog>(parent_, request, std::move(on_cancel));
 }
 
 }  // namespace ostrel::gui

@@ -18,6 +18,8 @@ public:
     void information(const QString& title, const QString& text) override;
     QString open_file(const FileDialogRequest& request) override;
     QString save_file(const FileDialogRequest& request) override;
+    std::unique_ptr<ProgressDialog> open_progress(const ProgressRequest& request,
+                                                  std::function<void()> on_cancel) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -1,13 +1,88 @@
 #include "gui/pages/crc32_page.h"
 
+#include <exception>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/tools/crc32_tool.h"
+#include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
+#include "gui/app/page_context.h"
+#include "gui/widgets/action_button.h"
+#include "gui/widgets/field_row.h"
+#include "gui/widgets/hex_field.h"
+#include "gui/widgets/looks.h"
 #include "gui/widgets/page_header.h"
+#include "gui/widgets/result_box.h"
+#include "gui/widgets/section.h"
 
 namespace ostrel::gui {
+namespace {
+
+constexpr int SECTION_GAP = 10;  // above each section title bar
+constexpr int ROW_GAP = 8;       // between the rows of a section
+
+SectionBody* add_section(QVBoxLayout* layout, const QString& title) {
+    layout->addSpacing(SECTION_GAP);
+    layout->addWidget(new SectionTitleBar(title));
+    auto* body = new SectionBody;
+    body->content_layout()->setContentsMargins(30, 10, 30, 0);
+    body->content_layout()->setSpacing(ROW_GAP);
+    layout->addWidget(body);
+    return body;
+}
+
+// One of the fixed lines that show the model: a caption and a plain label.
+FieldRow* model_line(const QString& caption, const std::string& value) {
+    auto* label = new QLabel(QString::fromStdString(value));
+    label->setFont(ui_font());
+    return new FieldRow(caption, label, {}, {.caption_chars = 6});
+}
+
+}  // namespace
 
 Crc32Page::Crc32Page(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     auto* body = new PlainPageBody(this);
-    create_header_with_logo(body->content(), QStringLiteral("CRC32 循环冗余校验计算"), QStringLiteral("CRC32 Cyclic Redundancy Check Calculation"));
+    create_header_with_logo(body->content(), QStringLiteral("CRC32 循环冗余校验计算"),
+                            QStringLiteral("CRC32 Cyclic Redundancy Check Calculation"));
+    QVBoxLayout* layout = body->content_layout();
+
+    SectionBody* input = add_section(layout, QStringLiteral("CRC32 Input Parameters"));
+    auto* data_row = new FieldRow(QStringLiteral("Data:"), new HexField(QStringLiteral("crc_data_entry")),
+                                  QStringLiteral("crc_data_length_label"), {.caption_chars = 6});
+    crc_data_entry_ = data_row->text_field();
+    input->content_layout()->addWidget(data_row);
+    const Crc32ModelText model = crc32_model_text();
+    input->content_layout()->addWidget(model_line(QStringLiteral("Model:"), model.model));
+    input->content_layout()->addWidget(model_line(QStringLiteral("Poly:"), model.poly));
+    input->content_layout()->addWidget(model_line(QStringLiteral("Init:"), model.init));
+    input->content_layout()->addWidget(model_line(QStringLiteral("Xorout:"), model.xorout));
+
+    SectionBody* results = add_section(layout, QStringLiteral("Result HEX & BIN"));
+    auto* hex_row = new FieldRow(QStringLiteral("Result(HEX):"), new ResultBox(QStringLiteral("crc_hex_result")),
+                                 QStringLiteral("crc_hex_result_length_label"), {.caption_chars = 10});
+    auto* bin_row = new FieldRow(QStringLiteral("Result(BIN):"), new ResultBox(QStringLiteral("crc_bin_result")),
+                                 QStringLiteral("crc_bin_result_length_label"), {.caption_chars = 10});
+    crc_hex_result_ = hex_row->text_field();
+    crc_bin_result_ = bin_row->text_field();
+    results->content_layout()->addWidget(hex_row);
+    results->content_layout()->addWidget(bin_row);
+    auto* calculate = create_action_button(QStringLiteral("Calculate"), QStringLiteral("crc_calculate_button"));
+    connect(calculate, &QPushButton::clicked, this, &Crc32Page::calculate_crc32);
+    results->content_layout()->addSpacing(7);
+    results->content_layout()->addWidget(create_button_row({calculate}));
+}
+
+void Crc32Page::calculate_crc32() {
+    try {
+        const Crc32Result crc = ostrel::calculate_crc32(crc_data_entry_->toPlainText().toUtf8().toStdString());
+        update_text_widget(crc_hex_result_, QString::fromStdString(crc.hex));
+        update_text_widget(crc_bin_result_, QString::fromStdString(crc.bits));
+    } catch (const std::exception& e) {
+        context_.dialogs().error(QStringLiteral("错误"), QString::fromUtf8(e.what()));
+    }
 }
 
 }  // namespace ostrel::gui

@@ -2,24 +2,26 @@
 
 #include <QWidget>
 
+class QPlainTextEdit;
+
 namespace ostrel::gui {
 
 class PageContext;
 
-// The "CRC32" tab: the standard CRC-32 of typed data.
-//
-// Built once by HSMCryptoGUI::create_*_tab() as a child of the content area and only hidden and
-// shown afterwards. The page builds its widgets on a plain page body, below the page
-// header, names each one after its field (setObjectName("...")), and keeps `context_` to show
-// messages through context_.dialogs() and to reach the window's engines. Every rule, computation
-// and message text comes from the core.
+// The "CRC32" tab: the standard CRC-32 of typed hex data, as eight hex digits and as 32 bits.
+// The model is fixed; the page shows its parameters and offers no choice.
 class Crc32Page final : public QWidget {
     Q_OBJECT
 public:
     Crc32Page(PageContext& context, QWidget* parent);
 
 private:
+    void calculate_crc32();
+
     PageContext& context_;
+    QPlainTextEdit* crc_data_entry_ = nullptr;
+    QPlainTextEdit* crc_hex_result_ = nullptr;
+    QPlainTextEdit* crc_bin_result_ = nullptr;
 };
 
 }  // namespace ostrel::gui

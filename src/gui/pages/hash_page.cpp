@@ -1,13 +1,153 @@
 #include "gui/pages/hash_page.h"
 
+#include <exception>
+#include <filesystem>
+
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/tools/hash_tool.h"
+#include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
+#include "gui/app/page_context.h"
+#include "gui/widgets/action_button.h"
+#include "gui/widgets/enhanced_radio.h"
+#include "gui/widgets/field_row.h"
+#include "gui/widgets/hex_field.h"
 #include "gui/widgets/page_header.h"
+#include "gui/widgets/result_box.h"
+#include "gui/widgets/section.h"
 
 namespace ostrel::gui {
+namespace {
 
-HashPage::HashPage(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+constexpr int SECTION_GAP = 10;      // above each section title bar
+constexpr int ROW_GAP = 8;           // between the rows of a section
+constexpr int BUTTON_SPACING = 120;  // 60 pixels on each side of each button
+constexpr int PROGRESS_INTERVAL_MS = 100;
+
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+std::filesystem::path file_path(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
+
+}  // namespace
+
+HashPage::HashPage(PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      hash_algo_var_(new RadioChoice(QStringLiteral("SHA-256"), this)),
+      progress_timer_(new QTimer(this)) {
+    hash_algo_var_->setObjectName(QStringLiteral("hash_algo_var"));
     auto* body = new PlainPageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("数据摘要的生成"), QStringLiteral("Data Digest Generation"));
+    QVBoxLayout* layout = body->content_layout();
+
+    layout->addSpacing(SECTION_GAP);
+    layout->addWidget(new SectionTitleBar(QStringLiteral("Algorithm")));
+    auto* algorithms = new SectionBody;
+    algorithms->content_layout()->setContentsMargins(40, 5, 30, 0);
+    for (const std::string_view name : HASH_ALGORITHM_NAMES) {
+        const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+        algorithms->content_layout()->addWidget(
+            create_enhanced_radiobutton(algorithms, text, hash_algo_var_, text, [this] { on_hash_algo_change(); }));
+    }
+    layout->addWidget(algorithms);
+
+    layout->addSpacing(SECTION_GAP);
+    layout->addWidget(new SectionTitleBar(QStringLiteral("Input Parameters")));
+    auto* input = new SectionBody;
+    input->content_layout()->setContentsMargins(30, 10, 30, 0);
+    input->content_layout()->setSpacing(ROW_GAP);
+    auto* data_row = new FieldRow(QStringLiteral("Data"), new HexField(QStringLiteral("hash_input_entry")),
+                                  QStringLiteral("hash_data_length_label"), {.caption_chars = 5});
+    hash_input_entry_ = data_row->text_field();
+    auto* result_row = new FieldRow(QStringLiteral("Result"), new ResultBox(QStringLiteral("hash_result_text")),
+                                    QStringLiteral("hash_result_length_label"), {.caption_chars = 5});
+    hash_result_text_ = result_row->text_field();
+    input->content_layout()->addWidget(data_row);
+    input->content_layout()->addWidget(result_row);
+    auto* hash_file = create_action_button(QStringLiteral("Hash File"), QStringLiteral("hash_file_button"));
+    auto* hash = create_action_button(QStringLiteral("Hash"), QStringLiteral("hash_button"));
+    connect(hash_file, &QPushButton::clicked, this, &HashPage::load_file_for_hash);
+    connect(hash, &QPushButton::clicked, this, &HashPage::calculate_hash);
+    input->content_layout()->addSpacing(7);
+    input->content_layout()->addWidget(create_button_row({hash_file, hash}, BUTTON_SPACING));
+    layout->addWidget(input);
+
+    progress_timer_->setInterval(PROGRESS_INTERVAL_MS);
+    connect(progress_timer_, &QTimer::timeout, this, [this] {
+        if (file_run_ && file_progress_) file_progress_->set_progress(file_run_->done(), file_run_->total());
+    });
+}
+
+HashPage::~HashPage() = default;
+
+void HashPage::calculate_hash() {
+    try {
+        const DigestAlgorithm algorithm = hash_algorithm_from_name(utf8(hash_algo_var_->value()));
+        const std::string digest = ostrel::calculate_hash(algorithm, utf8(hash_input_entry_->toPlainText()));
+        update_text_widget(hash_result_text_, QString::fromStdString(digest));
+        hash_input_entry_->setPlaceholderText({});
+    } catch (const std::exception& e) {
+        context_.dialogs().error(QStringLiteral("错误"), QString::fromUtf8(e.what()));
+    }
+}
+
+void HashPage::load_file_for_hash() {
+    FileDialogRequest request;
+    request.title = QStringLiteral("选择文件");
+    const QString path = context_.dialogs().open_file(request);
+    if (path.isEmpty()) return;
+    std::optional<std::string> hex;
+    try {
+        hex = ostrel::load_file_for_hash(file_path(path));
+    } catch (const std::exception& e) {
+        context_.dialogs().error(QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        return;
+    }
+    if (!hex) {
+        hash_large_file(path);
+        return;
+    }
+    update_editable_text_widget(hash_input_entry_, QString::fromStdString(*hex));
+    calculate_hash();
+}
+
+void HashPage::on_hash_algo_change() {
+    hash_result_text_->clear();
+    hash_input_entry_->setPlaceholderText({});  // it named the file of the digest just removed
+}
+
+void HashPage::hash_large_file(const QString& path) {
+    const std::string algorithm_name = utf8(hash_algo_var_->value());
+    file_run_ = std::make_unique<FileDigestRun>(
+        hash_algorithm_from_name(algorithm_name), file_path(path), this,
+        [this, path](const FileDigestRun::Outcome& outcome) { finish_large_file(path, outcome); });
+    file_progress_ = context_.dialogs().open_progress(
+        {.title = QString::fromUtf8(FILE_HASH_PROGRESS_TITLE.data(), FILE_HASH_PROGRESS_TITLE.size()),
+         .text = QString::fromStdString(file_hash_progress_text(algorithm_name, utf8(QDir::toNativeSeparators(path))))},
+        [this] {
+            if (file_run_) file_run_->cancel();
+        });
+    progress_timer_->start();
+}
+
+void HashPage::finish_large_file(const QString& path, const FileDigestRun::Outcome& outcome) {
+    const bool cancelled = file_run_->cancelled();
+    progress_timer_->stop();
+    file_progress_.reset();
+    file_run_.reset();
+    if (cancelled) return;  // even when the worker had finished: the user asked for nothing to change
+    if (!outcome.digest) {
+        context_.dialogs().error(QStringLiteral("错误"), QString::fromStdString(outcome.error));
+        return;
+    }
+    update_editable_text_widget(hash_input_entry_, {});
+    hash_input_entry_->setPlaceholderText(
+        QString::fromStdString(hashed_file_note(utf8(QDir::toNativeSeparators(path)), outcome.size)));
+    update_text_widget(hash_result_text_, QString::fromStdString(*outcome.digest));
 }
 
 }  // namespace ostrel::gui

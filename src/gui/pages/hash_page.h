@@ -1,25 +1,49 @@
 #pragma once
 
+#include <memory>
+
+#include <QString>
 #include <QWidget>
+
+#include "gui/pages/file_digest_run.h"
+
+class QPlainTextEdit;
+class QTimer;
 
 namespace ostrel::gui {
 
 class PageContext;
+class ProgressDialog;
+class RadioChoice;
 
 // The "HASH" tab: SHA-224, SHA-256, SHA-384, SHA-512 and SM3 digests of typed data or of a file.
 //
-// Built once by HSMCryptoGUI::create_*_tab() as a child of the content area and only hidden and
-// shown afterwards. The page builds its widgets on a plain page body, below the page
-// header, names each one after its field (setObjectName("...")), and keeps `context_` to show
-// messages through context_.dialogs() and to reach the window's engines. Every rule, computation
-// and message text comes from the core.
+// A file up to the core's field limit goes into the data field as hex and is hashed from there.
+// A larger one is digested on a worker thread under a progress dialog that can cancel it; its
+// digest goes into the result box while the data field stays empty, naming the file in its
+// placeholder text.
 class HashPage final : public QWidget {
     Q_OBJECT
 public:
     HashPage(PageContext& context, QWidget* parent);
+    ~HashPage() override;
 
 private:
+    void calculate_hash();
+    void load_file_for_hash();
+    void on_hash_algo_change();
+    void hash_large_file(const QString& path);
+    void finish_large_file(const QString& path, const FileDigestRun::Outcome& outcome);
+
     PageContext& context_;
+    RadioChoice* hash_algo_var_;
+    QPlainTextEdit* hash_input_entry_ = nullptr;
+    QPlainTextEdit* hash_result_text_ = nullptr;
+
+    // While a large file is digested.
+    std::unique_ptr<FileDigestRun> file_run_;
+    std::unique_ptr<ProgressDialog> file_progress_;
+    QTimer* progress_timer_;
 };
 
 }  // namespace ostrel::gui

@@ -1,13 +1,114 @@
 #include "gui/pages/random_page.h"
 
+#include <exception>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/tools/random_tool.h"
+#include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
+#include "gui/app/page_context.h"
+#include "gui/widgets/action_button.h"
+#include "gui/widgets/enhanced_radio.h"
+#include "gui/widgets/field_row.h"
+#include "gui/widgets/hex_field.h"
+#include "gui/widgets/looks.h"
 #include "gui/widgets/page_header.h"
+#include "gui/widgets/result_box.h"
+#include "gui/widgets/section.h"
 
 namespace ostrel::gui {
+namespace {
 
-RandomPage::RandomPage(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+constexpr int SECTION_GAP = 10;  // above each section title bar
+constexpr int ROW_GAP = 8;       // between the rows of a section
+constexpr int ENTRY_CHARS = 20;
+constexpr int FORMAT_CHARS = 10;
+
+std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
+// Keeps a field at its own width at the left of the space a row gives it.
+QWidget* at_left(QWidget* field) {
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field);
+    layout->addStretch();
+    return holder;
+}
+
+SectionBody* add_section(QVBoxLayout* layout, const QString& title) {
+    layout->addSpacing(SECTION_GAP);
+    layout->addWidget(new SectionTitleBar(title));
+    auto* body = new SectionBody;
+    body->content_layout()->setContentsMargins(30, 10, 30, 0);
+    body->content_layout()->setSpacing(ROW_GAP);
+    layout->addWidget(body);
+    return body;
+}
+
+}  // namespace
+
+RandomPage::RandomPage(PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      random_type_var_(new RadioChoice(QStringLiteral("PRNG"), this)),
+      random_length_entry_(new QLineEdit(QStringLiteral("32"))),
+      output_format_var_(new QComboBox) {
+    random_type_var_->setObjectName(QStringLiteral("random_type_var"));
     auto* body = new PlainPageBody(this);
-    create_header_with_logo(body->content(), QStringLiteral("真伪随机数生成"), QStringLiteral("True/Pseudo Random Number Generation"));
+    create_header_with_logo(body->content(), QStringLiteral("真伪随机数生成"),
+                            QStringLiteral("True/Pseudo Random Number Generation"));
+    QVBoxLayout* layout = body->content_layout();
+
+    SectionBody* type = add_section(layout, QStringLiteral("Random Number Type"));
+    type->content_layout()->setContentsMargins(40, 10, 40, 10);  // the inner frame's 10-pixel margins
+    type->content_layout()->setSpacing(2);
+    type->content_layout()->addWidget(
+        create_enhanced_radiobutton(type, QStringLiteral("PRNG (伪随机数)"), random_type_var_, QStringLiteral("PRNG")));
+    type->content_layout()->addWidget(
+        create_enhanced_radiobutton(type, QStringLiteral("TRNG (真随机数)"), random_type_var_, QStringLiteral("TRNG")));
+
+    SectionBody* parameters = add_section(layout, QStringLiteral("Parameters"));
+    random_length_entry_->setObjectName(QStringLiteral("random_length_entry"));
+    random_length_entry_->setFont(ui_font());
+    random_length_entry_->setFrame(false);
+    random_length_entry_->setFixedWidth(width_in_characters(random_length_entry_->font(), ENTRY_CHARS));
+    add_focus_border_effect(random_length_entry_);
+    parameters->content_layout()->addWidget(
+        new FieldRow(QStringLiteral("Length (bytes):"), at_left(random_length_entry_), {}, {.caption_chars = 13}));
+    output_format_var_->setObjectName(QStringLiteral("output_format_var"));
+    output_format_var_->setFont(ui_font());
+    output_format_var_->addItems({QStringLiteral("HEX"), QStringLiteral("BASE64"), QStringLiteral("BINARY")});
+    output_format_var_->setFixedWidth(width_in_characters(output_format_var_->font(), FORMAT_CHARS) + 20);
+    parameters->content_layout()->addWidget(
+        new FieldRow(QStringLiteral("Output Format:"), at_left(output_format_var_), {}, {.caption_chars = 13}));
+
+    SectionBody* generated = add_section(layout, QStringLiteral("Generated Random Number"));
+    auto* result_row = new FieldRow(QStringLiteral("Result:"), new ResultBox(QStringLiteral("random_result_text"), 3),
+                                    QStringLiteral("random_result_length_label"),
+                                    {.caption_chars = 8, .caption_alignment = Qt::AlignTop});
+    random_result_text_ = result_row->text_field();
+    generated->content_layout()->addWidget(result_row);
+    auto* generate = create_action_button(QStringLiteral("Generate Random"), QStringLiteral("generate_random_button"), 18);
+    connect(generate, &QPushButton::clicked, this, &RandomPage::generate_random_number);
+    generated->content_layout()->addSpacing(7);
+    generated->content_layout()->addWidget(create_button_row({generate}));
+}
+
+void RandomPage::generate_random_number() {
+    try {
+        const std::string result = ostrel::generate_random_number(utf8(random_length_entry_->text()),
+                                                                  random_source_from_name(utf8(random_type_var_->value())),
+                                                                  random_format_from_name(utf8(output_format_var_->currentText())));
+        update_text_widget(random_result_text_, QString::fromStdString(result));
+    } catch (const std::exception& e) {
+        context_.dialogs().error(QStringLiteral("错误"), QString::fromUtf8(e.what()));
+    }
 }
 
 }  // namespace ostrel::gui

@@ -2,24 +2,30 @@
 
 #include <QWidget>
 
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+
 namespace ostrel::gui {
 
 class PageContext;
+class RadioChoice;
 
-// The "Random" tab: random bytes from a pseudo-random or the operating system's source, as hex, Base64 or bits.
-//
-// Built once by HSMCryptoGUI::create_*_tab() as a child of the content area and only hidden and
-// shown afterwards. The page builds its widgets on a plain page body, below the page
-// header, names each one after its field (setObjectName("...")), and keeps `context_` to show
-// messages through context_.dialogs() and to reach the window's engines. Every rule, computation
-// and message text comes from the core.
+// The "Random" tab: random bytes from a pseudo-random or the operating system's source, as hex,
+// Base64 or bits.
 class RandomPage final : public QWidget {
     Q_OBJECT
 public:
     RandomPage(PageContext& context, QWidget* parent);
 
 private:
+    void generate_random_number();
+
     PageContext& context_;
+    RadioChoice* random_type_var_;
+    QLineEdit* random_length_entry_;
+    QComboBox* output_format_var_;
+    QPlainTextEdit* random_result_text_ = nullptr;
 };
 
 }  // namespace ostrel::gui

@@ -10,7 +10,23 @@ QString take_answer(std::deque<QString>& answers) {
     return answer;
 }
 
+class RecordedProgress final : public ProgressDialog {
+public:
+    explicit RecordedProgress(std::shared_ptr<RecordingDialogService::ProgressRecord> record)
+        : record_(std::move(record)) {}
+    ~RecordedProgress() override { record_->open = false; }
+
+    void set_progress(std::uint64_t done, std::uint64_t total) override { record_->reports.emplace_back(done, total); }
+
+private:
+    std::shared_ptr<RecordingDialogService::ProgressRecord> record_;
+};
+
 }  // namespace
+
+void RecordingDialogService::ProgressRecord::press_cancel() const {
+    if (open && on_cancel) on_cancel();
+}
 
 void RecordingDialogService::error(const QString& title, const QString& text) {
     shown.push_back({Kind::Error, title, text, {}});
@@ -32,6 +48,16 @@ QString RecordingDialogService::open_file(const FileDialogRequest& request) {
 QString RecordingDialogService::save_file(const FileDialogRequest& request) {
     shown.push_back({Kind::SaveFile, request.title, {}, request});
     return take_answer(save_answers);
+}
+
+std::unique_ptr<ProgressDialog> RecordingDialogService::open_progress(const ProgressRequest& request,
+                                                                      std::function<void()> on_cancel) {
+    shown.push_back({Kind::Progress, request.title, request.text, {}});
+    auto record = std::make_shared<ProgressRecord>();
+    record->request = request;
+    record->on_cancel = std::move(on_cancel);
+    progress_dialogs.push_back(record);
+    return std::make_unique<RecordedProgress>(std::move(record));
 }
 
 const RecordingDialogService::Shown* RecordingDialogService::last_message() const {

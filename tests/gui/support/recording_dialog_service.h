@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "gui/app/dialog_service.h"
@@ -8,10 +10,11 @@
 namespace ostrel::gui::testing {
 
 // A dialog service for tests: records every box and file dialog instead of showing it, and
-// answers file dialogs from scripted queues (an empty queue answers "cancelled").
+// answers file dialogs from scripted queues (an empty queue answers "cancelled"). Progress
+// dialogs are kept as records a test can read and cancel.
 class RecordingDialogService final : public DialogService {
 public:
-    enum class Kind { Error, Warning, Information, OpenFile, SaveFile };
+    enum class Kind { Error, Warning, Information, OpenFile, SaveFile, Progress };
 
     struct Shown {
         Kind kind;
@@ -20,13 +23,27 @@ public:
         FileDialogRequest request;  // file dialogs
     };
 
+    // A progress dialog: what it showed, every report, whether its owner still holds it open.
+    struct ProgressRecord {
+        ProgressRequest request;
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> reports;  // done, total
+        bool open = true;
+        // Presses Cancel, as the user would while the dialog is open; does nothing once closed.
+        void press_cancel() const;
+
+        std::function<void()> on_cancel;
+    };
+
     void error(const QString& title, const QString& text) override;
     void warning(const QString& title, const QString& text) override;
     void information(const QString& title, const QString& text) override;
     QString open_file(const FileDialogRequest& request) override;
     QString save_file(const FileDialogRequest& request) override;
+    std::unique_ptr<ProgressDialog> open_progress(const ProgressRequest& request,
+                                                  std::function<void()> on_cancel) override;
 
     std::vector<Shown> shown;
+    std::vector<std::shared_ptr<ProgressRecord>> progress_dialogs;
     std::deque<QString> open_answers;
     std::deque<QString> save_answers;
 

@@ -1,0 +1,108 @@
+// The CRC32 page through its widgets: both results and their counters, the reading rule of the
+// data field, the refusals and the fixed model lines.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "support/test_workbench.h"
+
+using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
+
+namespace {
+
+struct Crc32PageDriver {
+    Crc32PageDriver() : page(open_page(*bench.window, QStringLiteral("CRC32"))) {}
+
+    template <typename T>
+    T* find(const char* name) const {
+        T* widget = page->findChild<T*>(QString::fromLatin1(name));
+        if (widget == nullptr) qFatal("no widget %s", name);
+        return widget;
+    }
+    QPlainTextEdit* data() const { return find<QPlainTextEdit>("crc_data_entry"); }
+    QString text(const char* name) const { return find<QPlainTextEdit>(name)->toPlainText(); }
+    QString label(const char* name) const { return find<QLabel>(name)->text(); }
+    void calculate() const { QTest::mouseClick(find<QPushButton>("crc_calculate_button"), Qt::LeftButton); }
+
+    TestWorkbench bench;
+    QWidget* page;
+};
+
+}  // namespace
+
+class Crc32PageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typed_data_gives_both_results() {
+        Crc32PageDriver page;
+        QTest::keyClicks(page.data(), "31 32 33 34 35 36 37 38 39");
+        QCOMPARE(page.label("crc_data_length_label"), QString("[18]"));
+        page.calculate();
+        QCOMPARE(page.text("crc_hex_result"), QString("cbf43926"));
+        QCOMPARE(page.text("crc_bin_result"), QString("11001011111101000011100100100110"));
+        QCOMPARE(page.label("crc_hex_result_length_label"), QString("[08]"));
+        QCOMPARE(page.label("crc_bin_result_length_label"), QString("[32]"));
+        QVERIFY(page.bench.dialogs.shown.empty());
+    }
+
+    void reading_rule_and_leading_zeros_data() {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("hex");
+        QTest::addColumn<QString>("bits");
+        QTest::newRow("00") << "00" << "d202ef8d" << "11010010000000101110111110001101";
+        QTest::newRow("0011") << "0011" << "2b69320d" << "00101011011010010011001000001101";
+        QTest::newRow("two lines") << "00 \n 11\n" << "2b69320d" << "00101011011010010011001000001101";
+        QTest::newRow("tab between groups") << "00\t11" << "2b69320d" << "00101011011010010011001000001101";
+        QTest::newRow("leading zeros") << "26" << "000f6a70" << "00000000000011110110101001110000";
+    }
+    void reading_rule_and_leading_zeros() {
+        QFETCH(QString, data);
+        QFETCH(QString, hex);
+        QFETCH(QString, bits);
+        Crc32PageDriver page;
+        page.data()->setPlainText(data);
+        page.calculate();
+        QCOMPARE(page.text("crc_hex_result"), hex);
+        QCOMPARE(page.text("crc_bin_result"), bits);
+        QCOMPARE(page.label("crc_hex_result_length_label"), QString("[08]"));
+        QCOMPARE(page.label("crc_bin_result_length_label"), QString("[32]"));
+    }
+
+    void refusals_keep_the_previous_results_data() {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("blanks and line feeds") << " \n \n" << "请输入需要检验的数据";
+        QTest::newRow("not hex") << "0g" << "无效的十六进制数据";
+        QTest::newRow("odd") << "001" << "无效的十六进制数据";
+        QTest::newRow("tab inside a group") << "0\t011" << "无效的十六进制数据";
+    }
+    void refusals_keep_the_previous_results() {
+        QFETCH(QString, data);
+        QFETCH(QString, message);
+        Crc32PageDriver page;
+        page.data()->setPlainText("00");
+        page.calculate();
+        page.data()->setPlainText(data);
+        page.calculate();
+        QCOMPARE(page.bench.dialogs.shown.size(), 1u);
+        QCOMPARE(page.bench.dialogs.shown[0].title, QString("错误"));
+        QCOMPARE(page.bench.dialogs.shown[0].text, message);
+        QCOMPARE(page.text("crc_hex_result"), QString("d202ef8d"));
+        QCOMPARE(page.label("crc_bin_result_length_label"), QString("[32]"));
+    }
+
+    void shows_the_fixed_model() {
+        Crc32PageDriver page;
+        QStringList lines;
+        for (const QLabel* label : page.page->findChildren<QLabel*>()) lines.append(label->text());
+        const QStringList expected = {"Model:", "CRC32", "Poly:", "04C11DB7", "Init:", "FFFFFFFF", "Xorout:", "FFFFFFFF"};
+        const qsizetype start = lines.indexOf("Model:");
+        QVERIFY(start >= 0);
+        QCOMPARE(lines.mid(start, expected.size()), expected);
+    }
+};
+
+QTEST_MAIN(Crc32PageTest)
+#include "crc32_page_test.moc"

@@ -1,0 +1,135 @@
+// The Random page through its widgets: the three formats, the length rule and the two sources.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include "gui/widgets/enhanced_radio.h"
+#include "support/test_workbench.h"
+
+using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
+
+namespace {
+
+struct RandomPageDriver {
+    RandomPageDriver() : page(open_page(*bench.window, QStringLiteral("Random"))) {}
+
+    template <typename T>
+    T* find(const char* name) const {
+        T* widget = page->findChild<T*>(QString::fromLatin1(name));
+        if (widget == nullptr) qFatal("no widget %s", name);
+        return widget;
+    }
+    QLineEdit* length() const { return find<QLineEdit>("random_length_entry"); }
+    QComboBox* format() const { return find<QComboBox>("output_format_var"); }
+    QString result() const { return find<QPlainTextEdit>("random_result_text")->toPlainText(); }
+    QString counter() const { return find<QLabel>("random_result_length_label")->text(); }
+
+    void choose_source(const QString& value) const {
+        for (auto* radio : page->findChildren<EnhancedRadioButton*>()) {
+            if (radio->value() == value) QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
+        }
+    }
+    void type_length(const QString& text) const {
+        length()->clear();
+        QTest::keyClicks(length(), text);
+    }
+    void generate() const { QTest::mouseClick(find<QPushButton>("generate_random_button"), Qt::LeftButton); }
+
+    TestWorkbench bench;
+    QWidget* page;
+};
+
+}  // namespace
+
+class RandomPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void starts_with_prng_32_bytes_hex() {
+        RandomPageDriver page;
+        QCOMPARE(page.page->findChild<RadioChoice*>("random_type_var")->value(), QString("PRNG"));
+        QCOMPARE(page.length()->text(), QString("32"));
+        QCOMPARE(page.format()->currentText(), QString("HEX"));
+        QCOMPARE(page.format()->count(), 3);
+        QCOMPARE(page.format()->itemText(2), QString("BINARY"));
+        QCOMPARE(page.counter(), QString("[00]"));
+    }
+
+    void formats_and_lengths_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("pattern");
+        QTest::newRow("defaults") << "PRNG" << "32" << "HEX" << "[0-9A-F]{64}";
+        QTest::newRow("base64") << "PRNG" << "32" << "BASE64" << "[A-Za-z0-9+/]{43}=";
+        QTest::newRow("bits") << "PRNG" << "32" << "BINARY" << "[01]{256}";
+        QTest::newRow("one byte as bits") << "PRNG" << "1" << "BINARY" << "[01]{8}";
+        QTest::newRow("blanks around") << "PRNG" << " 16 " << "HEX" << "[0-9A-F]{32}";
+        QTest::newRow("plus sign") << "PRNG" << "+2" << "BASE64" << "[A-Za-z0-9+/]{3}=";
+        QTest::newRow("most, one line") << "PRNG" << "1024" << "HEX" << "[0-9A-F]{2048}";
+        QTest::newRow("system source") << "TRNG" << "32" << "HEX" << "[0-9A-F]{64}";
+        QTest::newRow("system source, bits") << "TRNG" << "3" << "BINARY" << "[01]{24}";
+    }
+    void formats_and_lengths() {
+        QFETCH(QString, source);
+        QFETCH(QString, length);
+        QFETCH(QString, format);
+        QFETCH(QString, pattern);
+        RandomPageDriver page;
+        page.choose_source(source);
+        page.type_length(length);
+        page.format()->setCurrentText(format);
+        page.generate();
+        QVERIFY(page.bench.dialogs.shown.empty());
+        QVERIFY2(QRegularExpression("^" + pattern + "$").match(page.result()).hasMatch(), qPrintable(page.result()));
+        QCOMPARE(page.counter(), QString("[%1]").arg(page.result().size(), 2, 10, QChar('0')));
+    }
+
+    void two_presses_differ_and_the_source_changes_nothing_else() {
+        RandomPageDriver page;
+        page.format()->setCurrentText("BASE64");
+        page.generate();
+        const QString first = page.result();
+        page.generate();
+        QVERIFY(page.result() != first);
+        page.choose_source("TRNG");
+        QCOMPARE(page.page->findChild<RadioChoice*>("random_type_var")->value(), QString("TRNG"));
+        QCOMPARE(page.format()->currentText(), QString("BASE64"));
+        QCOMPARE(page.length()->text(), QString("32"));
+        page.generate();
+        QCOMPARE(page.counter(), QString("[44]"));
+    }
+
+    void refusals_keep_the_previous_result_data() {
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("zero") << "0" << "长度必须在1-1024字节之间";
+        QTest::newRow("negative") << "-5" << "长度必须在1-1024字节之间";
+        QTest::newRow("one too many") << "1025" << "长度必须在1-1024字节之间";
+        QTest::newRow("huge") << "99999999999999999999999" << "长度必须在1-1024字节之间";
+        QTest::newRow("empty") << "" << "请输入有效的长度数值";
+        QTest::newRow("decimal") << "32.0" << "请输入有效的长度数值";
+        QTest::newRow("letters") << "abc" << "请输入有效的长度数值";
+    }
+    void refusals_keep_the_previous_result() {
+        QFETCH(QString, length);
+        QFETCH(QString, message);
+        RandomPageDriver page;
+        page.generate();
+        const QString previous = page.result();
+        page.type_length(length);
+        page.generate();
+        QCOMPARE(page.bench.dialogs.shown.size(), 1u);
+        QCOMPARE(page.bench.dialogs.shown[0].title, QString("错误"));
+        QCOMPARE(page.bench.dialogs.shown[0].text, message);
+        QCOMPARE(page.result(), previous);
+        QCOMPARE(page.counter(), QString("[64]"));
+    }
+};
+
+QTEST_MAIN(RandomPageTest)
+#include "random_page_test.moc"
