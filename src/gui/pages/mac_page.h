@@ -2,24 +2,32 @@
 
 #include <QWidget>
 
+class QPlainTextEdit;
+
 namespace ostrel::gui {
 
 class PageContext;
+class RadioChoice;
 
-// The "MAC" tab: AES-128 CMAC, SM4 CMAC, HMAC-SHA-256 and SM3-HMAC tags.
-//
-// Built once by HSMCryptoGUI::create_*_tab() as a child of the content area and only hidden and
-// shown afterwards. The page builds its widgets on a scrollable page body, below the page
-// header, names each one after its field (setObjectName("...")), and keeps `context_` to show
-// messages through context_.dialogs() and to reach the window's engines. Every rule, computation
-// and message text comes from the core.
+// The "MAC" tab: AES-128 CMAC, SM4 CMAC, HMAC-SHA-256 and SM3-HMAC tags over hex data. A radio
+// group chooses the algorithm; Key and Data are hex fields; the tag goes to a read-only box.
 class MacPage final : public QWidget {
     Q_OBJECT
 public:
     MacPage(PageContext& context, QWidget* parent);
 
+    // "MAC".
+    void generate_mac();
+
 private:
+    QWidget* create_algorithm_choice();
+    QWidget* create_input_parameters();
+
     PageContext& context_;
+    RadioChoice* mac_algo_var_;
+    QPlainTextEdit* mac_key_entry_ = nullptr;
+    QPlainTextEdit* mac_data_entry_ = nullptr;
+    QPlainTextEdit* mac_result_text_ = nullptr;
 };
 
 }  // namespace ostrel::gui

@@ -1,13 +1,248 @@
 #include "gui/pages/she_page.h"
 
+#include <exception>
+#include <string>
+
+#include <QChildEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "core/box_titles.h"
+#include "core/she/she_calculation.h"
+#include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
+#include "gui/app/page_context.h"
+#include "gui/widgets/action_button.h"
+#include "gui/widgets/field_row.h"
+#include "gui/widgets/hex_field.h"
+#include "gui/widgets/looks.h"
 #include "gui/widgets/page_header.h"
+#include "gui/widgets/result_box.h"
+#include "gui/widgets/section.h"
+#include "gui/widgets/text_box.h"
 
 namespace ostrel::gui {
+namespace {
 
-SHEPage::SHEPage(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
-    auto* body = new ScrollablePageBody(this);
-    create_header_with_logo(body->content(), QStringLiteral("SHE内存更新协议"), QStringLiteral("SHE Memory Update Protocol"));
+constexpr const char* TAB_NAME = "SHE";
+
+struct InputRow {
+    const char* caption;
+    const char* field_name;
+    const char* counter_name;
+    std::string she::SheFields::*text;
+};
+
+// In the order of SHEPage::inputs_.
+constexpr InputRow INPUT_ROWS[] = {
+    {"KAuthID:", "she_kauth_entry", "she_kauth_length_label", &she::SheFields::kauth},
+    {"KID:", "she_kid_entry", "she_kid_length_label", &she::SheFields::kid},
+    {"UID:", "she_uid_entry", "she_uid_length_label", &she::SheFields::uid},
+    {"ID:", "she_id_entry", "she_id_length_label", &she::SheFields::id},
+    {"AuthID:", "she_authid_entry", "she_authid_length_label", &she::SheFields::authid},
+    {"CID:", "she_cid_entry", "she_cid_length_label", &she::SheFields::cid},
+    {"FID:", "she_fid_entry", "she_fid_length_label", &she::SheFields::fid},
+};
+constexpr int FID_ROW = 6;
+constexpr int FID_FONT_POINTS = 9;
+
+struct OutputRow {
+    const char* caption;
+    const char* box_name;
+    const char* counter_name;
+};
+
+constexpr OutputRow OUTPUT_ROWS[] = {
+    {"M1:", "she_m1_text", "she_m1_length_label"}, {"M2:", "she_m2_text", "she_m2_length_label"},
+    {"M3:", "she_m3_text", "she_m3_length_label"}, {"M4:", "she_m4_text", "she_m4_length_label"},
+    {"M5:", "she_m5_text", "she_m5_length_label"},
+};
+enum { M1, M2, M3, M4, M5 };
+
+// Vertical gaps of the page, in pixels.
+constexpr int TITLE_BAR_SPACE_BELOW = 2;
+constexpr int SECTION_SPACE_BELOW = 10;
+constexpr int SECOND_TITLE_BAR_SPACE_ABOVE = 10;
+constexpr int FIRST_ROW_SPACE_ABOVE = 20;
+constexpr int ROW_SPACE_BETWEEN = 20;  // 10 below one row and 10 above the next
+constexpr int LAST_ROW_SPACE_BELOW = 20;
+constexpr int M4_SPACE_ABOVE = 10 + 15;  // 10 below the button, 15 above M4
+constexpr int BUTTON_LINE_SPACE_BELOW = 10;
+constexpr int ROW_SIDE_MARGIN = 15;
+constexpr int M123_BUTTON_CHARS = 20;
+constexpr int M45_BUTTON_CHARS = 15;
+constexpr int M45_BUTTONS_APART = 80;
+
+const FieldRowOptions SHE_ROW{.caption_chars = 10,
+                              .space_before_field = 5,
+                              .space_after_field = 15,
+                              .counter_rule = CounterRule::She};
+
+FieldRow* she_row(const char* caption, QWidget* field, const char* counter_name) {
+    auto* row = new FieldRow(QString::fromUtf8(caption), field, QString::fromLatin1(counter_name), SHE_ROW);
+    row->setContentsMargins(ROW_SIDE_MARGIN, 0, ROW_SIDE_MARGIN, 0);
+    return row;
+}
+
+// Scrolls the page body by the wheel wherever the pointer is over the page: the wheel events of
+// every widget on it, also of widgets added later, are taken before the widget sees them, so a
+// field under the pointer does not scroll its own text.
+class PageWheelScroller final : public QObject {
+public:
+    explicit PageWheelScroller(ScrollablePageBody* body) : QObject(body), body_(body) { watch(body->content()); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            body_->scroll_by_wheel_delta(static_cast<QWheelEvent*>(event)->angleDelta().y());
+            return true;
+        }
+        if (event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType()) watch(static_cast<QWidget*>(child));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void watch(QWidget* widget) {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
+    }
+
+    ScrollablePageBody* body_;
+};
+
+}  // namespace
+
+SHEPage::SHEPage(PageContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), she_tab_canvas_(new ScrollablePageBody(this)) {
+    she_tab_canvas_->setObjectName(QStringLiteral("she_tab_canvas"));
+    QVBoxLayout* page = she_tab_canvas_->content_layout();
+    create_header_with_logo(she_tab_canvas_->content(), QStringLiteral("SHE内存更新协议"),
+                            QStringLiteral("SHE Memory Update Protocol"));
+
+    page->addWidget(new SectionTitleBar(QStringLiteral("SHE Input Parameters")));
+    page->addSpacing(TITLE_BAR_SPACE_BELOW);
+    auto* input = new SectionBody;
+    page->addWidget(input);
+    QVBoxLayout* input_rows = input->content_layout();
+    input_rows->addSpacing(FIRST_ROW_SPACE_ABOVE);
+    for (int i = 0; i < static_cast<int>(inputs_.size()); ++i) {
+        const InputRow& row = INPUT_ROWS[i];
+        auto* field = new HexField(QString::fromLatin1(row.field_name));
+        if (i == FID_ROW) {
+            field->setFont(ui_font(FID_FONT_POINTS));
+            set_height_in_lines(field, 1);
+        }
+        update_editable_text_widget(field, QString::fromStdString(she::SHE_DEFAULT_FIELDS.*row.text));
+        inputs_[i] = field;
+        if (i > 0) input_rows->addSpacing(ROW_SPACE_BETWEEN);
+        input_rows->addWidget(she_row(row.caption, field, row.counter_name));
+    }
+    input_rows->addSpacing(LAST_ROW_SPACE_BELOW);
+    page->addSpacing(SECTION_SPACE_BELOW);
+
+    page->addSpacing(SECOND_TITLE_BAR_SPACE_ABOVE);
+    page->addWidget(new SectionTitleBar(QStringLiteral("SHE Output Results")));
+    page->addSpacing(TITLE_BAR_SPACE_BELOW);
+    auto* output = new SectionBody;
+    page->addWidget(output);
+    page->addSpacing(SECTION_SPACE_BELOW);
+    for (int i = 0; i < static_cast<int>(results_.size()); ++i) {
+        results_[i] = new ResultBox(QString::fromLatin1(OUTPUT_ROWS[i].box_name));
+    }
+    const auto add_result_row = [&](int index, int space_above) {
+        output->content_layout()->addSpacing(space_above);
+        output->content_layout()->addWidget(
+            she_row(OUTPUT_ROWS[index].caption, results_[index], OUTPUT_ROWS[index].counter_name));
+    };
+    add_result_row(M1, FIRST_ROW_SPACE_ABOVE);
+    add_result_row(M2, ROW_SPACE_BETWEEN);
+    add_result_row(M3, ROW_SPACE_BETWEEN);
+    auto* m123 = create_action_button(QStringLiteral("Calculate M1, M2, M3"), QStringLiteral("she_calculate_m123_button"),
+                                      M123_BUTTON_CHARS);
+    output->content_layout()->addSpacing(ROW_SPACE_BETWEEN);
+    output->content_layout()->addWidget(create_button_row({m123}));
+    add_result_row(M4, M4_SPACE_ABOVE);
+    add_result_row(M5, ROW_SPACE_BETWEEN);
+    auto* m45 = create_action_button(QStringLiteral("Calculate M4, M5"), QStringLiteral("she_calculate_m45_button"),
+                                     M45_BUTTON_CHARS);
+    auto* clear = create_action_button(QStringLiteral("Clear all results"), QStringLiteral("she_clear_results_button"),
+                                       M45_BUTTON_CHARS);
+    output->content_layout()->addSpacing(ROW_SPACE_BETWEEN);
+    output->content_layout()->addWidget(create_button_row({m45, clear}, M45_BUTTONS_APART));
+    output->content_layout()->addSpacing(BUTTON_LINE_SPACE_BELOW);
+
+    connect(m123, &QPushButton::clicked, this, &SHEPage::calculate_she_m123);
+    connect(m45, &QPushButton::clicked, this, &SHEPage::calculate_she_m45);
+    connect(clear, &QPushButton::clicked, this, &SHEPage::clear_she_results);
+    new PageWheelScroller(she_tab_canvas_);
+}
+
+void SHEPage::calculate_she_m123() {
+    she::SheFields typed;
+    for (int i = 0; i < static_cast<int>(inputs_.size()); ++i) {
+        typed.*INPUT_ROWS[i].text = inputs_[i]->toPlainText().toStdString();
+    }
+    // Defaults go back into the emptied fields, whether or not the calculation then succeeds.
+    const she::SheFields filled = she::with_she_defaults(typed);
+    for (int i = 0; i < static_cast<int>(inputs_.size()); ++i) {
+        const std::string& text = filled.*INPUT_ROWS[i].text;
+        if (text != typed.*INPUT_ROWS[i].text) update_editable_text_widget(inputs_[i], QString::fromStdString(text));
+    }
+
+    she::SheM123Result result;
+    try {
+        result = she::calculate_she_m123(filled);
+    } catch (const std::exception& error) {
+        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(error.what()));
+        return;
+    }
+    update_she_text_widget(results_[M1], QString::fromStdString(result.m1));
+    update_she_text_widget(results_[M2], QString::fromStdString(result.m2));
+    update_she_text_widget(results_[M3], QString::fromStdString(result.m3));
+    she_current_update_info_ = std::move(result.info);
+
+    QTimer::singleShot(M123_NOTICE_DELAY_MS, this, [this] {
+        refresh_she_page_display();
+        context_.dialogs().information(QString::fromUtf8(SUCCESS_TITLE), QString::fromUtf8(she::SHE_M123_DONE_NOTICE));
+    });
+}
+
+void SHEPage::calculate_she_m45() {
+    she::SheM45Result result;
+    try {
+        result = she::calculate_she_m45(she_current_update_info_);
+    } catch (const std::exception& error) {
+        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(error.what()));
+        return;
+    }
+    update_she_text_widget(results_[M4], QString::fromStdString(result.m4));
+    update_she_text_widget(results_[M5], QString::fromStdString(result.m5));
+    context_.dialogs().information(QString::fromUtf8(she::SHE_M45_DONE_TITLE),
+                                   QString::fromStdString(she::she_m45_notice(result)));
+    refresh_she_page_display();
+}
+
+void SHEPage::clear_she_results() {
+    for (QPlainTextEdit* box : results_) update_she_text_widget(box, QString());
+    she_current_update_info_.reset();
+    context_.dialogs().information(QString::fromUtf8(SUCCESS_TITLE), QString::fromUtf8(she::SHE_CLEARED_NOTICE));
+}
+
+// Result boxes stay result boxes and keep the focus where it is; their counters recount by
+// themselves and the page's scroll range follows its content.
+void SHEPage::update_she_text_widget(QPlainTextEdit* box, const QString& text) { box->setPlainText(text); }
+
+// Shows the page again when it is the current one, so the window catches up with the results
+// before the notice appears; another tab stays as it is.
+void SHEPage::refresh_she_page_display() {
+    if (context_.current_tab_name() != QLatin1String(TAB_NAME)) return;
+    context_.show_tab_content(QString::fromLatin1(TAB_NAME));
 }
 
 }  // namespace ostrel::gui

@@ -1,0 +1,160 @@
+// The MAC page driven through its widgets: one tag per algorithm family, the CMAC key rule
+// and what a refusal or a new algorithm leaves in the result box.
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "gui/widgets/enhanced_radio.h"
+#include "support/page_driver.h"
+#include "support/test_workbench.h"
+
+using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
+
+namespace {
+
+constexpr const char* RFC_KEY = "2b7e151628aed2a6abf7158809cf4f3c";
+constexpr const char* RFC_DATA = "6bc1bee22e409f96e93d7e117393172a";
+constexpr const char* AES_CMAC_TAG = "070a16b46b4d4144f79bdd9dd04a287c";  // RFC 4493, example 2
+constexpr const char* SM4_CMAC_TAG = "4e4c2a4417e567fef081e0fab55a5762";  // OpenSSL's CMAC over SM4
+
+}  // namespace
+
+class MacPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        bench_ = std::make_unique<TestWorkbench>();
+        bench_->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(bench_->window.get()));
+        page_ = open_page(*bench_->window, "MAC");
+        QVERIFY(page_ != nullptr && page_->isVisible());
+        driver_ = std::make_unique<PageDriver>(page_);
+    }
+    void cleanup() {
+        driver_.reset();
+        page_ = nullptr;
+        bench_.reset();
+    }
+
+    void tag_of_each_algorithm_data() {
+        QTest::addColumn<QString>("algorithm");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("AES128_CMAC") << "AES128_CMAC" << RFC_KEY << RFC_DATA << AES_CMAC_TAG << "[32]";
+        QTest::newRow("SM4_CMAC") << "SM4_CMAC" << RFC_KEY << RFC_DATA << SM4_CMAC_TAG << "[32]";
+        QTest::newRow("SHA256_HMAC, RFC 4231 case 2")
+            << "SHA256_HMAC" << "4a656665" << "7768617420646f2079612077616e7420666f72206e6f7468696e673f"
+            << "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843" << "[64]";
+        QTest::newRow("SM3-HMAC, as OpenSSL computes it")
+            << "SM3-HMAC" << RFC_KEY << RFC_DATA << "cf8bd7523ed3f35e4bc5ca7846c5091d19b1365f5f237ed06da91805be428ae4"
+            << "[64]";
+        // Blanks and line feeds leave a CMAC key before its length is checked.
+        QTest::newRow("spaced CMAC key") << "AES128_CMAC" << "2b7e1516 28aed2a6\nabf71588 09cf4f3c" << RFC_DATA
+                                         << AES_CMAC_TAG << "[32]";
+    }
+    void tag_of_each_algorithm() {
+        QFETCH(QString, algorithm);
+        QFETCH(QString, key);
+        QFETCH(QString, data);
+        QFETCH(QString, tag);
+        QFETCH(QString, count);
+        driver_->select(algorithm);
+        QCOMPARE(driver_->bold_choices(), QStringList{algorithm});
+        driver_->type("mac_key_entry", key);
+        driver_->type("mac_data_entry", data);
+        driver_->press("mac_button");
+        QVERIFY(bench_->dialogs.shown.empty());
+        QCOMPARE(driver_->text("mac_result_text"), tag);
+        QCOMPARE(driver_->counter("mac_result_length_label"), count);
+        QVERIFY(driver_->text_box("mac_result_text")->hasFocus());  // ready for Ctrl+A, Ctrl+C
+    }
+
+    void opens_with_aes_cmac_and_empty_fields() {
+        QCOMPARE(driver_->bold_choices(), QStringList{"AES128_CMAC"});
+        QCOMPARE(page_->findChild<RadioChoice*>("mac_algo_var")->value(), QString("AES128_CMAC"));
+        for (const char* name : {"mac_key_length_label", "mac_data_length_label", "mac_result_length_label"}) {
+            QCOMPARE(driver_->counter(name), QString("[00]"));
+        }
+    }
+
+    // A tab is not removed before the CMAC length check, so 32 digits and a tab are 33
+    // characters: refused with the current length 16, whatever came before stays.
+    void tab_in_a_cmac_key_is_refused_with_its_current_length() {
+        driver_->type("mac_key_entry", RFC_KEY);
+        driver_->type("mac_data_entry", RFC_DATA);
+        driver_->press("mac_button");
+        QCOMPARE(driver_->text("mac_result_text"), QString(AES_CMAC_TAG));
+
+        const QString key_with_tab = QString(RFC_KEY).insert(16, '\t');
+        driver_->type("mac_key_entry", key_with_tab);
+        QCOMPARE(driver_->text("mac_key_entry"), key_with_tab);  // the tab went in, focus stayed
+        QCOMPARE(driver_->counter("mac_key_length_label"), QString("[32]"));  // counters ignore tabs
+        driver_->press("mac_button");
+        expect_refusal("CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：16字节");
+        QCOMPARE(driver_->text("mac_result_text"), QString(AES_CMAC_TAG));
+        QCOMPARE(driver_->text("mac_key_entry"), key_with_tab);
+
+        driver_->select("SHA256_HMAC");  // the HMACs take the same key: the hex conversion drops the tab
+        driver_->press("mac_button");
+        QCOMPARE(bench_->dialogs.shown.size(), std::size_t{1});
+        QCOMPARE(driver_->counter("mac_result_length_label"), QString("[64]"));
+    }
+
+    void refusals_keep_the_previous_result_data() {
+        QTest::addColumn<QString>("algorithm");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty data") << "AES128_CMAC" << RFC_KEY << "  " << "请输入密钥和数据";
+        QTest::newRow("empty key") << "SM3-HMAC" << "" << RFC_DATA << "请输入密钥和数据";
+        QTest::newRow("CMAC key of 30 digits") << "SM4_CMAC" << QString(RFC_KEY).left(30) << RFC_DATA
+                                               << "CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：15字节";
+        QTest::newRow("odd data") << "SHA256_HMAC" << "00" << "abc" << "密钥和数据必须是有效的十六进制字符串";
+    }
+    void refusals_keep_the_previous_result() {
+        QFETCH(QString, algorithm);
+        QFETCH(QString, key);
+        QFETCH(QString, data);
+        QFETCH(QString, message);
+        driver_->type("mac_key_entry", RFC_KEY);
+        driver_->type("mac_data_entry", RFC_DATA);
+        driver_->press("mac_button");
+        driver_->select(algorithm);
+        driver_->type("mac_key_entry", key);
+        driver_->type("mac_data_entry", data);
+        driver_->press("mac_button");
+        expect_refusal(message);
+        QCOMPARE(driver_->text("mac_result_text"), QString(AES_CMAC_TAG));
+        QCOMPARE(driver_->counter("mac_result_length_label"), QString("[32]"));
+    }
+
+    void switching_algorithms_keeps_the_result_until_mac() {
+        driver_->type("mac_key_entry", RFC_KEY);
+        driver_->type("mac_data_entry", RFC_DATA);
+        driver_->press("mac_button");
+        driver_->select("SM4_CMAC");
+        QCOMPARE(driver_->text("mac_result_text"), QString(AES_CMAC_TAG));
+        driver_->press("mac_button");
+        QCOMPARE(driver_->text("mac_result_text"), QString(SM4_CMAC_TAG));
+    }
+
+private:
+    void expect_refusal(const QString& message) {
+        const auto* shown = bench_->dialogs.last_message();
+        QVERIFY(shown != nullptr);
+        QCOMPARE(bench_->dialogs.shown.size(), std::size_t{1});
+        QCOMPARE(shown->kind, RecordingDialogService::Kind::Error);
+        QCOMPARE(shown->title, QString("错误"));
+        QCOMPARE(shown->text, message);
+    }
+
+    std::unique_ptr<TestWorkbench> bench_;
+    QWidget* page_ = nullptr;
+    std::unique_ptr<PageDriver> driver_;
+};
+
+QTEST_MAIN(MacPageTest)
+#include "mac_page_test.moc"

@@ -1,0 +1,220 @@
+// The Sym Encrypt page driven through its widgets: radio groups, the IV field that follows the
+// chaining mode, results and refusals.
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "gui/widgets/enhanced_radio.h"
+#include "support/page_driver.h"
+#include "support/test_workbench.h"
+
+using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
+
+namespace {
+
+// SP 800-38A, the first block of each example.
+constexpr const char* KEY_128 = "2b7e151628aed2a6abf7158809cf4f3c";
+constexpr const char* SP_IV = "000102030405060708090a0b0c0d0e0f";
+constexpr const char* SP_PLAINTEXT = "6bc1bee22e409f96e93d7e117393172a";
+
+}  // namespace
+
+class SymEncryptPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        bench_ = std::make_unique<TestWorkbench>();
+        bench_->window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(bench_->window.get()));
+        page_ = open_page(*bench_->window, "Sym Encrypt");
+        QVERIFY(page_ != nullptr && page_->isVisible());
+        driver_ = std::make_unique<PageDriver>(page_);
+    }
+    void cleanup() {
+        driver_.reset();
+        page_ = nullptr;
+        bench_.reset();
+    }
+
+    void opens_with_aes_ecb_nopadding_and_an_empty_disabled_iv() {
+        QCOMPARE(driver_->bold_choices(), (QStringList{"AES", "ECB", "NoPadding"}));
+        QCOMPARE(page_->findChild<RadioChoice*>("sym_algo_var")->value(), QString("AES"));
+        QCOMPARE(page_->findChild<RadioChoice*>("chain_mode_var")->value(), QString("ECB"));
+        QCOMPARE(page_->findChild<RadioChoice*>("padding_var")->value(), QString("NoPadding"));
+        QPlainTextEdit* iv = driver_->text_box("sym_iv_entry");
+        QVERIFY(!iv->isEnabled());
+        QCOMPARE(iv->toPlainText(), QString());
+        QCOMPARE(driver_->counter("sym_iv_length_label"), QString("[00]"));
+        // Neither a click nor typing reaches it.
+        QTest::mouseClick(iv->viewport(), Qt::LeftButton);
+        QTest::keyClicks(iv, "00");
+        QVERIFY(!iv->hasFocus());
+        QCOMPARE(iv->toPlainText(), QString());
+    }
+
+    void iv_field_follows_the_chaining_mode() {
+        QPlainTextEdit* iv = driver_->text_box("sym_iv_entry");
+        driver_->select("CBC");
+        QVERIFY(iv->isEnabled());
+        QCOMPARE(iv->toPlainText(), QString());
+        QCOMPARE(driver_->bold_choices(), (QStringList{"AES", "CBC", "NoPadding"}));
+        driver_->type("sym_iv_entry", "00 11 22");
+        QCOMPARE(driver_->counter("sym_iv_length_label"), QString("[06]"));
+
+        driver_->select("CTR");  // between modes that use it, the text stays
+        QVERIFY(iv->isEnabled());
+        QCOMPARE(iv->toPlainText(), QString("00 11 22"));
+
+        driver_->select("ECB");
+        QVERIFY(!iv->isEnabled());
+        QCOMPARE(iv->toPlainText(), QString());
+        QCOMPARE(driver_->counter("sym_iv_length_label"), QString("[00]"));
+
+        driver_->select("OFB");
+        QVERIFY(iv->isEnabled());
+        QCOMPARE(iv->toPlainText(), QString());
+        driver_->type("sym_iv_entry", "ab");
+        QCOMPARE(iv->toPlainText(), QString("ab"));
+    }
+
+    void encrypts_and_decrypts_through_the_fields_data() {
+        QTest::addColumn<QString>("algorithm");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("iv");
+        QTest::addColumn<QString>("plaintext");
+        QTest::addColumn<QString>("ciphertext");
+        // FIPS-197 C.1, GB/T 32907 A.1, SP 800-38A F.1.3, F.2.1, F.3.13, F.4.1, F.5.1.
+        QTest::newRow("AES-128 ECB") << "AES" << "ECB" << "000102030405060708090a0b0c0d0e0f" << ""
+                                     << "00112233445566778899aabbccddeeff" << "69c4e0d86a7b0430d8cdb78070b4c55a";
+        QTest::newRow("SM4 ECB") << "SM4" << "ECB" << "0123456789abcdeffedcba9876543210" << ""
+                                 << "0123456789abcdeffedcba9876543210" << "681edf34d206965e86b3e94f536e4246";
+        QTest::newRow("AES-192 ECB") << "AES" << "ECB" << "8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b" << ""
+                                     << SP_PLAINTEXT << "bd334f1d6e45f25ff712a214571fa5cc";
+        QTest::newRow("AES CBC") << "AES" << "CBC" << KEY_128 << SP_IV << SP_PLAINTEXT
+                                 << "7649abac8119b246cee98e9b12e9197d";
+        QTest::newRow("AES CFB") << "AES" << "CFB" << KEY_128 << SP_IV << SP_PLAINTEXT
+                                 << "3b3fd92eb72dad20333449f8e83cfb4a";
+        QTest::newRow("AES OFB") << "AES" << "OFB" << KEY_128 << SP_IV << SP_PLAINTEXT
+                                 << "3b3fd92eb72dad20333449f8e83cfb4a";
+        QTest::newRow("AES CTR") << "AES" << "CTR" << KEY_128 << "f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff" << SP_PLAINTEXT
+                                 << "874d6191b620e3261bef6864990db6ce";
+        // Blanks and line breaks anywhere in key and data.
+        QTest::newRow("spaced SM4 ECB") << "SM4" << "ECB" << " 01234567 89abcdef\nfedcba98 76543210 " << ""
+                                        << "01234567\n89abcdef fedcba98\n76543210" << "681edf34d206965e86b3e94f536e4246";
+    }
+    void encrypts_and_decrypts_through_the_fields() {
+        QFETCH(QString, algorithm);
+        QFETCH(QString, mode);
+        QFETCH(QString, key);
+        QFETCH(QString, iv);
+        QFETCH(QString, plaintext);
+        QFETCH(QString, ciphertext);
+        driver_->select(algorithm);
+        driver_->select(mode);
+        driver_->type("sym_key_entry", key);
+        if (!iv.isEmpty()) driver_->type("sym_iv_entry", iv);
+        driver_->type("sym_data_entry", plaintext);
+        driver_->press("sym_encrypt_button");
+        QCOMPARE(driver_->text("sym_result_text"), ciphertext);
+        QCOMPARE(driver_->counter("sym_result_length_label"), QString("[32]"));
+        QVERIFY(driver_->text_box("sym_result_text")->hasFocus());  // ready for Ctrl+A, Ctrl+C
+
+        driver_->type("sym_data_entry", ciphertext);
+        driver_->press("sym_decrypt_button");
+        QCOMPARE(driver_->text("sym_result_text"), QString(plaintext).remove(' ').remove('\n'));
+        QVERIFY(bench_->dialogs.shown.empty());
+    }
+
+    // The stream modes of AES decrypt a partial last block with the leading key-stream bytes.
+    void aes_ofb_decrypts_fifteen_bytes() {
+        driver_->select("OFB");
+        driver_->type("sym_key_entry", KEY_128);
+        driver_->type("sym_iv_entry", SP_IV);
+        driver_->type("sym_data_entry", "3b3fd92eb72dad20333449f8e83cfb");
+        driver_->press("sym_decrypt_button");
+        QCOMPARE(driver_->text("sym_result_text"), QString("6bc1bee22e409f96e93d7e11739317"));
+        QCOMPARE(driver_->counter("sym_result_length_label"), QString("[30]"));
+    }
+
+    void refusals_keep_the_fields_and_the_previous_result_data() {
+        QTest::addColumn<QString>("algorithm");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("padding");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("iv");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("message");
+        const QString data_15 = QString(SP_PLAINTEXT).left(30);
+        QTest::newRow("no data") << "AES" << "ECB" << "NoPadding" << KEY_128 << "" << " \n "
+                                 << "sym_encrypt_button" << "请输入密钥和数据";
+        QTest::newRow("AES encrypts 15 bytes") << "AES" << "OFB" << "NoPadding" << KEY_128 << SP_IV << data_15
+                                               << "sym_encrypt_button" << "NoPadding模式下数据长度必须是16字节的倍数";
+        QTest::newRow("SM4 decrypts 15 bytes") << "SM4" << "OFB" << "NoPadding" << KEY_128 << SP_IV << data_15
+                                               << "sym_decrypt_button" << "SM4解密数据长度必须是16字节的倍数";
+        QTest::newRow("SM4 key of 24 bytes") << "SM4" << "ECB" << "NoPadding"
+                                             << "8e73b0f7da0e6452c810f32b809079e562f8ead2522c6b7b" << ""
+                                             << SP_PLAINTEXT << "sym_encrypt_button" << "SM4密钥长度必须为16字节";
+        QTest::newRow("PKCS7 with SM4") << "SM4" << "ECB" << "PKCS7/PKCS5" << KEY_128 << "" << SP_PLAINTEXT
+                                        << "sym_decrypt_button" << "当前只支持NoPadding模式";
+        QTest::newRow("PKCS7 with AES, IV first") << "AES" << "CBC" << "PKCS7/PKCS5" << KEY_128 << "" << SP_PLAINTEXT
+                                                  << "sym_encrypt_button" << "CBC模式需要IV";
+        QTest::newRow("AES CFB IV of 15 bytes") << "AES" << "CFB" << "NoPadding" << KEY_128 << QString(SP_IV).left(30)
+                                                << SP_PLAINTEXT << "sym_encrypt_button" << "AES CFB模式IV长度必须为16字节";
+        QTest::newRow("SM4 CTR without nonce") << "SM4" << "CTR" << "NoPadding" << KEY_128 << "" << SP_PLAINTEXT
+                                               << "sym_decrypt_button" << "CTR模式需要Nonce";
+        // The library's refusals come under the catch-all prefix.
+        QTest::newRow("AES key of 20 bytes") << "AES" << "ECB" << "NoPadding" << QString(40, 'a') << "" << SP_PLAINTEXT
+                                             << "sym_decrypt_button" << "解密失败: AES密钥长度必须为16、24或32字节，当前长度: 20字节";
+        QTest::newRow("AES CBC IV of 15 bytes") << "AES" << "CBC" << "NoPadding" << KEY_128 << QString(SP_IV).left(30)
+                                                << SP_PLAINTEXT << "sym_encrypt_button"
+                                                << "加密失败: AES CBC模式IV长度必须为16字节，当前长度: 15字节";
+        QTest::newRow("key not hex") << "AES" << "ECB" << "NoPadding" << "0g" << "" << SP_PLAINTEXT
+                                     << "sym_encrypt_button" << "密钥(Key)格式错误:\n无效的十六进制字符串: 包含非法字符: g";
+    }
+    void refusals_keep_the_fields_and_the_previous_result() {
+        QFETCH(QString, algorithm);
+        QFETCH(QString, mode);
+        QFETCH(QString, padding);
+        QFETCH(QString, key);
+        QFETCH(QString, iv);
+        QFETCH(QString, data);
+        QFETCH(QString, button);
+        QFETCH(QString, message);
+        driver_->type("sym_key_entry", "000102030405060708090a0b0c0d0e0f");
+        driver_->type("sym_data_entry", "00112233445566778899aabbccddeeff");
+        driver_->press("sym_encrypt_button");
+        const QString previous = driver_->text("sym_result_text");
+        QCOMPARE(previous, QString("69c4e0d86a7b0430d8cdb78070b4c55a"));
+
+        driver_->select(algorithm);
+        driver_->select(mode);
+        driver_->select(padding);
+        driver_->type("sym_key_entry", key);
+        if (!iv.isEmpty()) driver_->type("sym_iv_entry", iv);
+        driver_->type("sym_data_entry", data);
+        driver_->press(button);
+
+        QCOMPARE(bench_->dialogs.shown.size(), std::size_t{1});
+        const auto* shown = bench_->dialogs.last_message();
+        QCOMPARE(shown->kind, RecordingDialogService::Kind::Error);
+        QCOMPARE(shown->title, QString("错误"));
+        QCOMPARE(shown->text, message);
+        QCOMPARE(driver_->text("sym_result_text"), previous);
+        QCOMPARE(driver_->counter("sym_result_length_label"), QString("[32]"));
+        QCOMPARE(driver_->text("sym_key_entry"), key);
+        QCOMPARE(driver_->text("sym_iv_entry"), iv);
+        QCOMPARE(driver_->text("sym_data_entry"), data);
+    }
+
+private:
+    std::unique_ptr<TestWorkbench> bench_;
+    QWidget* page_ = nullptr;
+    std::unique_ptr<PageDriver> driver_;
+};
+
+QTEST_MAIN(SymEncryptPageTest)
+#include "sym_encrypt_page_test.moc"
