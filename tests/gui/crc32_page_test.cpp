@@ -1,10 +1,9 @@
 // The CRC32 page through its widgets: both results and their counters, the reading rule of the
 // data field, the refusals and the fixed model lines.
 #include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QtTest>
 
+#include "support/page_driver.h"
 #include "support/test_workbench.h"
 
 using namespace ostrel::gui;
@@ -12,22 +11,18 @@ using namespace ostrel::gui::testing;
 
 namespace {
 
-struct Crc32PageDriver {
-    Crc32PageDriver() : page(open_page(*bench.window, QStringLiteral("CRC32"))) {}
+// The CRC32 page of a fresh workbench.
+struct Crc32Tab {
+    Crc32Tab() : page(open_page(*bench.window, QStringLiteral("CRC32"))), driver(page) {}
 
-    template <typename T>
-    T* find(const char* name) const {
-        T* widget = page->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr) qFatal("no widget %s", name);
-        return widget;
-    }
-    QPlainTextEdit* data() const { return find<QPlainTextEdit>("crc_data_entry"); }
-    QString text(const char* name) const { return find<QPlainTextEdit>(name)->toPlainText(); }
-    QString label(const char* name) const { return find<QLabel>(name)->text(); }
-    void calculate() const { QTest::mouseClick(find<QPushButton>("crc_calculate_button"), Qt::LeftButton); }
+    void type(const QString& data) const { driver.type("crc_data_entry", data); }
+    QString text(const char* name) const { return driver.text(name); }
+    QString counter(const char* name) const { return driver.counter(name); }
+    void calculate() const { driver.press("crc_calculate_button"); }
 
     TestWorkbench bench;
     QWidget* page;
+    PageDriver driver;
 };
 
 }  // namespace
@@ -36,14 +31,14 @@ class Crc32PageTest : public QObject {
     Q_OBJECT
 private slots:
     void typed_data_gives_both_results() {
-        Crc32PageDriver page;
-        QTest::keyClicks(page.data(), "31 32 33 34 35 36 37 38 39");
-        QCOMPARE(page.label("crc_data_length_label"), QString("[18]"));
+        Crc32Tab page;
+        page.type("31 32 33 34 35 36 37 38 39");
+        QCOMPARE(page.counter("crc_data_length_label"), QString("[18]"));
         page.calculate();
         QCOMPARE(page.text("crc_hex_result"), QString("cbf43926"));
         QCOMPARE(page.text("crc_bin_result"), QString("11001011111101000011100100100110"));
-        QCOMPARE(page.label("crc_hex_result_length_label"), QString("[08]"));
-        QCOMPARE(page.label("crc_bin_result_length_label"), QString("[32]"));
+        QCOMPARE(page.counter("crc_hex_result_length_label"), QString("[08]"));
+        QCOMPARE(page.counter("crc_bin_result_length_label"), QString("[32]"));
         QVERIFY(page.bench.dialogs.shown.empty());
     }
 
@@ -61,13 +56,13 @@ private slots:
         QFETCH(QString, data);
         QFETCH(QString, hex);
         QFETCH(QString, bits);
-        Crc32PageDriver page;
-        page.data()->setPlainText(data);
+        Crc32Tab page;
+        page.type(data);
         page.calculate();
         QCOMPARE(page.text("crc_hex_result"), hex);
         QCOMPARE(page.text("crc_bin_result"), bits);
-        QCOMPARE(page.label("crc_hex_result_length_label"), QString("[08]"));
-        QCOMPARE(page.label("crc_bin_result_length_label"), QString("[32]"));
+        QCOMPARE(page.counter("crc_hex_result_length_label"), QString("[08]"));
+        QCOMPARE(page.counter("crc_bin_result_length_label"), QString("[32]"));
     }
 
     void refusals_keep_the_previous_results_data() {
@@ -81,20 +76,20 @@ private slots:
     void refusals_keep_the_previous_results() {
         QFETCH(QString, data);
         QFETCH(QString, message);
-        Crc32PageDriver page;
-        page.data()->setPlainText("00");
+        Crc32Tab page;
+        page.type("00");
         page.calculate();
-        page.data()->setPlainText(data);
+        page.type(data);
         page.calculate();
         QCOMPARE(page.bench.dialogs.shown.size(), 1u);
         QCOMPARE(page.bench.dialogs.shown[0].title, QString("错误"));
         QCOMPARE(page.bench.dialogs.shown[0].text, message);
         QCOMPARE(page.text("crc_hex_result"), QString("d202ef8d"));
-        QCOMPARE(page.label("crc_bin_result_length_label"), QString("[32]"));
+        QCOMPARE(page.counter("crc_bin_result_length_label"), QString("[32]"));
     }
 
     void shows_the_fixed_model() {
-        Crc32PageDriver page;
+        Crc32Tab page;
         QStringList lines;
         for (const QLabel* label : page.page->findChildren<QLabel*>()) lines.append(label->text());
         const QStringList expected = {"Model:", "CRC32", "Poly:", "04C11DB7", "Init:", "FFFFFFFF", "Xorout:", "FFFFFFFF"};

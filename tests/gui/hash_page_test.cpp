@@ -3,17 +3,14 @@
 #include <chrono>
 #include <thread>
 
-#include <QApplication>
-#include <QInputMethodEvent>
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QtTest>
 
 #include "core/engines/message_digest.h"
 #include "core/tools/hash_tool.h"
 #include "core/tools/hex_text.h"
 #include "gui/widgets/enhanced_radio.h"
+#include "support/page_driver.h"
 #include "support/test_workbench.h"
 
 using namespace ostrel::gui;
@@ -22,46 +19,24 @@ using Kind = RecordingDialogService::Kind;
 
 namespace {
 
-struct HashPageDriver {
-    HashPageDriver() : page(open_page(*bench.window, QStringLiteral("HASH"))) {}
+// The HASH page of a fresh workbench.
+struct HashTab {
+    HashTab() : page(open_page(*bench.window, QStringLiteral("HASH"))), driver(page) {}
 
-    template <typename T>
-    T* find(const char* name) const {
-        T* widget = page->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr) qFatal("no widget %s", name);
-        return widget;
-    }
-    QPlainTextEdit* data() const { return find<QPlainTextEdit>("hash_input_entry"); }
-    QPlainTextEdit* result() const { return find<QPlainTextEdit>("hash_result_text"); }
-    QString data_counter() const { return find<QLabel>("hash_data_length_label")->text(); }
-    QString result_counter() const { return find<QLabel>("hash_result_length_label")->text(); }
-
-    void choose(const QString& algorithm) const {
-        for (auto* radio : page->findChildren<EnhancedRadioButton*>()) {
-            if (radio->text() == algorithm) QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
-        }
-    }
-    // Latin text as key presses, Chinese text as an input method commits it.
-    void type(const QString& text) const {
-        data()->clear();
-        for (const QChar c : text) {
-            if (c.unicode() < 0x80) {
-                QTest::keyClicks(data(), QString(c));
-                continue;
-            }
-            QInputMethodEvent commit;
-            commit.setCommitString(QString(c));
-            QApplication::sendEvent(data(), &commit);
-        }
-    }
-    void press_hash() const { QTest::mouseClick(find<QPushButton>("hash_button"), Qt::LeftButton); }
+    QPlainTextEdit* data() const { return driver.text_box("hash_input_entry"); }
+    QString result() const { return driver.text("hash_result_text"); }
+    QString data_counter() const { return driver.counter("hash_data_length_label"); }
+    QString result_counter() const { return driver.counter("hash_result_length_label"); }
+    void type(const QString& text) const { driver.type("hash_input_entry", text); }
+    void press_hash() const { driver.press("hash_button"); }
     void press_hash_file(const QString& answer) {
         bench.dialogs.open_answers.push_back(answer);
-        QTest::mouseClick(find<QPushButton>("hash_file_button"), Qt::LeftButton);
+        driver.press("hash_file_button");
     }
 
     TestWorkbench bench;
     QWidget* page;
+    PageDriver driver;
 };
 
 QByteArray patterned(qsizetype size) {
@@ -112,65 +87,67 @@ private slots:
         QFETCH(QString, algorithm);
         QFETCH(QString, data);
         QFETCH(QString, digest);
-        HashPageDriver page;
-        page.choose(algorithm);
+        HashTab page;
+        page.driver.select(algorithm);
         page.type(data);
         page.press_hash();
-        QCOMPARE(page.result()->toPlainText(), digest);
+        QCOMPARE(page.result(), digest);
         QCOMPARE(page.result_counter(), QString("[%1]").arg(digest.size()));
         QVERIFY(page.bench.dialogs.shown.empty());
     }
 
     void refuses_blank_data_and_keeps_the_previous_result() {
-        HashPageDriver page;
+        HashTab page;
         page.type("abc");
         page.press_hash();
-        const QString previous = page.result()->toPlainText();
-        page.data()->setPlainText(" \n\t ");
+        const QString previous = page.result();
+        page.type(" \n\t ");
         page.press_hash();
         QCOMPARE(page.bench.dialogs.shown.size(), 1u);
         QCOMPARE(page.bench.dialogs.shown[0].title, QString("错误"));
         QCOMPARE(page.bench.dialogs.shown[0].text, QString("请输入数据"));
-        QCOMPARE(page.result()->toPlainText(), previous);
+        QCOMPARE(page.result(), previous);
         QCOMPARE(page.data()->toPlainText(), QString(" \n\t "));
     }
 
     void switching_the_algorithm_empties_the_result_until_hash_is_pressed() {
-        HashPageDriver page;
-        QVERIFY(page.bench.window->findChild<RadioChoice*>("hash_algo_var")->value() == "SHA-256");
+        HashTab page;
+        QCOMPARE(page.page->findChild<RadioChoice*>("hash_algo_var")->value(), QString("SHA-256"));
+        QCOMPARE(page.driver.bold_choices(), QStringList{"SHA-256"});
         page.type("abc");
         page.press_hash();
         QCOMPARE(page.result_counter(), QString("[64]"));
-        page.choose("SHA-512");
-        QCOMPARE(page.result()->toPlainText(), QString());
+        page.driver.select("SHA-512");
+        QCOMPARE(page.result(), QString());
         QCOMPARE(page.result_counter(), QString("[00]"));
+        QCOMPARE(page.driver.bold_choices(), QStringList{"SHA-512"});
         QCOMPARE(page.data()->toPlainText(), QString("abc"));
         page.press_hash();
-        QVERIFY(page.result()->toPlainText().startsWith("ddaf35a1"));
+        QVERIFY(page.result().startsWith("ddaf35a1"));
         QCOMPARE(page.result_counter(), QString("[128]"));
     }
 
     // Up to the limit the file's hex goes into the data field and is hashed from there.
     void a_file_up_to_the_limit_goes_into_the_data_field() {
         QTemporaryDir folder;
-        HashPageDriver page;
+        HashTab page;
         const QByteArray content = patterned(ostrel::HASH_FIELD_FILE_LIMIT);
         page.press_hash_file(write_file(folder, "fits.bin", content));
         QCOMPARE(page.bench.dialogs.shown.at(0).title, QString("选择文件"));
         QVERIFY(page.bench.dialogs.shown.at(0).request.filters.isEmpty());
         QCOMPARE(page.data()->toPlainText(), QString::fromLatin1(content.toHex()));
         QCOMPARE(page.data_counter(), QString("[%1]").arg(2 * content.size()));
-        QCOMPARE(page.result()->toPlainText(), sha256_hex(content));
+        QCOMPARE(page.result(), sha256_hex(content));
         QVERIFY(page.bench.dialogs.progress_dialogs.empty());
 
         page.press_hash_file(write_file(folder, "abc", "abc"));
         QCOMPARE(page.data()->toPlainText(), QString("616263"));
-        QCOMPARE(page.result()->toPlainText(), sha256_hex("abc"));
+        QCOMPARE(page.result(), sha256_hex("abc"));
     }
 
     void an_empty_file_leaves_the_field_empty_and_asks_for_data() {
         QTemporaryDir folder;
-        HashPageDriver page;
+        HashTab page;
         page.type("abc");
         page.press_hash_file(write_file(folder, "empty", {}));
         QCOMPARE(page.data()->toPlainText(), QString());
@@ -179,7 +156,7 @@ private slots:
 
     void a_file_that_cannot_be_read_is_refused() {
         QTemporaryDir folder;
-        HashPageDriver page;
+        HashTab page;
         page.type("abc");
         page.press_hash_file(folder.filePath("missing.bin"));
         QVERIFY(page.bench.dialogs.last_message()->text.startsWith("文件加载失败: "));
@@ -191,9 +168,9 @@ private slots:
     // result box, the data field stays empty and names the file in its placeholder only.
     void a_larger_file_is_streamed_and_named_in_the_empty_field() {
         QTemporaryDir folder;
-        HashPageDriver page;
+        HashTab page;
         page.type("abc");
-        page.choose("SM3");
+        page.driver.select("SM3");
         const QByteArray content = patterned(ostrel::HASH_FIELD_FILE_LIMIT + 1);
         const QString path = write_file(folder, "大文件.bin", content);
         page.press_hash_file(path);
@@ -205,7 +182,7 @@ private slots:
 
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.constData());
         const ostrel::Bytes sm3 = ostrel::digest(ostrel::DigestAlgorithm::SM3, {bytes, static_cast<std::size_t>(content.size())});
-        QCOMPARE(page.result()->toPlainText(), QString::fromStdString(ostrel::bytes_to_hex(sm3)));
+        QCOMPARE(page.result(), QString::fromStdString(ostrel::bytes_to_hex(sm3)));
         QCOMPARE(page.result_counter(), QString("[64]"));
         QCOMPARE(page.data()->toPlainText(), QString());
         QCOMPARE(page.data_counter(), QString("[00]"));
@@ -225,7 +202,7 @@ private slots:
     // Cancelling, even when the worker has already finished, leaves the page as it was.
     void cancelling_a_larger_file_changes_nothing() {
         QTemporaryDir folder;
-        HashPageDriver page;
+        HashTab page;
         page.type("abc");
         page.press_hash();
         const QString path = write_file(folder, "large.bin", patterned(4 * ostrel::HASH_FIELD_FILE_LIMIT));
@@ -238,7 +215,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return !progress->open; }));
             QCOMPARE(page.data()->toPlainText(), QString("abc"));
             QCOMPARE(page.data()->placeholderText(), QString());
-            QCOMPARE(page.result()->toPlainText(), sha256_hex("abc"));
+            QCOMPARE(page.result(), sha256_hex("abc"));
             QCOMPARE(page.bench.dialogs.last_message(), nullptr);
         }
     }

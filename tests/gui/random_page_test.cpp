@@ -1,13 +1,11 @@
 // The Random page through its widgets: the three formats, the length rule and the two sources.
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include "gui/widgets/enhanced_radio.h"
+#include "support/page_driver.h"
 #include "support/test_workbench.h"
 
 using namespace ostrel::gui;
@@ -15,33 +13,30 @@ using namespace ostrel::gui::testing;
 
 namespace {
 
-struct RandomPageDriver {
-    RandomPageDriver() : page(open_page(*bench.window, QStringLiteral("Random"))) {}
+// The Random page of a fresh workbench.
+struct RandomTab {
+    RandomTab() : page(open_page(*bench.window, QStringLiteral("Random"))), driver(page) {}
 
-    template <typename T>
-    T* find(const char* name) const {
-        T* widget = page->findChild<T*>(QString::fromLatin1(name));
-        if (widget == nullptr) qFatal("no widget %s", name);
-        return widget;
-    }
-    QLineEdit* length() const { return find<QLineEdit>("random_length_entry"); }
-    QComboBox* format() const { return find<QComboBox>("output_format_var"); }
-    QString result() const { return find<QPlainTextEdit>("random_result_text")->toPlainText(); }
-    QString counter() const { return find<QLabel>("random_result_length_label")->text(); }
-
-    void choose_source(const QString& value) const {
-        for (auto* radio : page->findChildren<EnhancedRadioButton*>()) {
-            if (radio->value() == value) QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(8, radio->height() / 2));
-        }
-    }
+    QLineEdit* length() const { return page->findChild<QLineEdit*>("random_length_entry"); }
+    QComboBox* format() const { return page->findChild<QComboBox*>("output_format_var"); }
+    QString result() const { return driver.text("random_result_text"); }
+    QString counter() const { return driver.counter("random_result_length_label"); }
     void type_length(const QString& text) const {
-        length()->clear();
+        QTest::mouseClick(length(), Qt::LeftButton);
+        length()->selectAll();
+        QTest::keyClick(length(), Qt::Key_Delete);
         QTest::keyClicks(length(), text);
     }
-    void generate() const { QTest::mouseClick(find<QPushButton>("generate_random_button"), Qt::LeftButton); }
+    // With the arrow keys, from the first entry.
+    void pick_format(const QString& text) const {
+        QTest::keyClick(format(), Qt::Key_Home);
+        for (int i = 0; i < format()->findText(text); ++i) QTest::keyClick(format(), Qt::Key_Down);
+    }
+    void generate() const { driver.press("generate_random_button"); }
 
     TestWorkbench bench;
     QWidget* page;
+    PageDriver driver;
 };
 
 }  // namespace
@@ -50,8 +45,9 @@ class RandomPageTest : public QObject {
     Q_OBJECT
 private slots:
     void starts_with_prng_32_bytes_hex() {
-        RandomPageDriver page;
+        RandomTab page;
         QCOMPARE(page.page->findChild<RadioChoice*>("random_type_var")->value(), QString("PRNG"));
+        QCOMPARE(page.driver.bold_choices(), QStringList{"PRNG (伪随机数)"});
         QCOMPARE(page.length()->text(), QString("32"));
         QCOMPARE(page.format()->currentText(), QString("HEX"));
         QCOMPARE(page.format()->count(), 3);
@@ -64,25 +60,25 @@ private slots:
         QTest::addColumn<QString>("length");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("pattern");
-        QTest::newRow("defaults") << "PRNG" << "32" << "HEX" << "[0-9A-F]{64}";
-        QTest::newRow("base64") << "PRNG" << "32" << "BASE64" << "[A-Za-z0-9+/]{43}=";
-        QTest::newRow("bits") << "PRNG" << "32" << "BINARY" << "[01]{256}";
-        QTest::newRow("one byte as bits") << "PRNG" << "1" << "BINARY" << "[01]{8}";
-        QTest::newRow("blanks around") << "PRNG" << " 16 " << "HEX" << "[0-9A-F]{32}";
-        QTest::newRow("plus sign") << "PRNG" << "+2" << "BASE64" << "[A-Za-z0-9+/]{3}=";
-        QTest::newRow("most, one line") << "PRNG" << "1024" << "HEX" << "[0-9A-F]{2048}";
-        QTest::newRow("system source") << "TRNG" << "32" << "HEX" << "[0-9A-F]{64}";
-        QTest::newRow("system source, bits") << "TRNG" << "3" << "BINARY" << "[01]{24}";
+        QTest::newRow("defaults") << "PRNG (伪随机数)" << "32" << "HEX" << "[0-9A-F]{64}";
+        QTest::newRow("base64") << "PRNG (伪随机数)" << "32" << "BASE64" << "[A-Za-z0-9+/]{43}=";
+        QTest::newRow("bits") << "PRNG (伪随机数)" << "32" << "BINARY" << "[01]{256}";
+        QTest::newRow("one byte as bits") << "PRNG (伪随机数)" << "1" << "BINARY" << "[01]{8}";
+        QTest::newRow("blanks around") << "PRNG (伪随机数)" << " 16 " << "HEX" << "[0-9A-F]{32}";
+        QTest::newRow("plus sign") << "PRNG (伪随机数)" << "+2" << "BASE64" << "[A-Za-z0-9+/]{3}=";
+        QTest::newRow("most, one line") << "PRNG (伪随机数)" << "1024" << "HEX" << "[0-9A-F]{2048}";
+        QTest::newRow("system source") << "TRNG (真随机数)" << "32" << "HEX" << "[0-9A-F]{64}";
+        QTest::newRow("system source, bits") << "TRNG (真随机数)" << "3" << "BINARY" << "[01]{24}";
     }
     void formats_and_lengths() {
         QFETCH(QString, source);
         QFETCH(QString, length);
         QFETCH(QString, format);
         QFETCH(QString, pattern);
-        RandomPageDriver page;
-        page.choose_source(source);
+        RandomTab page;
+        page.driver.select(source);
         page.type_length(length);
-        page.format()->setCurrentText(format);
+        page.pick_format(format);
         page.generate();
         QVERIFY(page.bench.dialogs.shown.empty());
         QVERIFY2(QRegularExpression("^" + pattern + "$").match(page.result()).hasMatch(), qPrintable(page.result()));
@@ -90,14 +86,15 @@ private slots:
     }
 
     void two_presses_differ_and_the_source_changes_nothing_else() {
-        RandomPageDriver page;
-        page.format()->setCurrentText("BASE64");
+        RandomTab page;
+        page.pick_format("BASE64");
         page.generate();
         const QString first = page.result();
         page.generate();
         QVERIFY(page.result() != first);
-        page.choose_source("TRNG");
+        page.driver.select("TRNG (真随机数)");
         QCOMPARE(page.page->findChild<RadioChoice*>("random_type_var")->value(), QString("TRNG"));
+        QCOMPARE(page.driver.bold_choices(), QStringList{"TRNG (真随机数)"});
         QCOMPARE(page.format()->currentText(), QString("BASE64"));
         QCOMPARE(page.length()->text(), QString("32"));
         page.generate();
@@ -118,7 +115,7 @@ private slots:
     void refusals_keep_the_previous_result() {
         QFETCH(QString, length);
         QFETCH(QString, message);
-        RandomPageDriver page;
+        RandomTab page;
         page.generate();
         const QString previous = page.result();
         page.type_length(length);

@@ -6,10 +6,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/box_titles.h"
 #include "core/tools/crc32_tool.h"
 #include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"
+#include "gui/pages/page_input.h"
 #include "gui/widgets/action_button.h"
 #include "gui/widgets/field_row.h"
 #include "gui/widgets/hex_field.h"
@@ -77,11 +79,11 @@ Crc32Page::Crc32Page(PageContext& context, QWidget* parent) : QWidget(parent), c
 
 void Crc32Page::calculate_crc32() {
     try {
-        const Crc32Result crc = ostrel::calculate_crc32(crc_data_entry_->toPlainText().toUtf8().toStdString());
+        const Crc32Result crc = ostrel::calculate_crc32(field_text(crc_data_entry_));
         update_text_widget(crc_hex_result_, QString::fromStdString(crc.hex));
         update_text_widget(crc_bin_result_, QString::fromStdString(crc.bits));
     } catch (const std::exception& e) {
-        context_.dialogs().error(QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(e.what()));
     }
 }
 

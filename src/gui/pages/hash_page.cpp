@@ -8,10 +8,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/box_titles.h"
 #include "core/tools/hash_tool.h"
 #include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"
+#include "gui/pages/page_input.h"
 #include "gui/widgets/action_button.h"
 #include "gui/widgets/enhanced_radio.h"
 #include "gui/widgets/field_row.h"
@@ -51,7 +53,8 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
     for (const std::string_view name : HASH_ALGORITHM_NAMES) {
         const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
         algorithms->content_layout()->addWidget(
-            create_enhanced_radiobutton(algorithms, text, hash_algo_var_, text, [this] { on_hash_algo_change(); }));
+            create_enhanced_radiobutton(algorithms, text, hash_algo_var_, text, [this] { on_hash_algo_change(); }), 0,
+            Qt::AlignLeft);
     }
     layout->addWidget(algorithms);
 
@@ -87,11 +90,11 @@ HashPage::~HashPage() = default;
 void HashPage::calculate_hash() {
     try {
         const DigestAlgorithm algorithm = hash_algorithm_from_name(utf8(hash_algo_var_->value()));
-        const std::string digest = ostrel::calculate_hash(algorithm, utf8(hash_input_entry_->toPlainText()));
+        const std::string digest = ostrel::calculate_hash(algorithm, field_text(hash_input_entry_));
         update_text_widget(hash_result_text_, QString::fromStdString(digest));
         hash_input_entry_->setPlaceholderText({});
     } catch (const std::exception& e) {
-        context_.dialogs().error(QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(e.what()));
     }
 }
 
@@ -104,7 +107,7 @@ void HashPage::load_file_for_hash() {
     try {
         hex = ostrel::load_file_for_hash(file_path(path));
     } catch (const std::exception& e) {
-        context_.dialogs().error(QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(e.what()));
         return;
     }
     if (!hex) {
@@ -141,7 +144,7 @@ void HashPage::finish_large_file(const QString& path, const FileDigestRun::Outco
     file_run_.reset();
     if (cancelled) return;  // even when the worker had finished: the user asked for nothing to change
     if (!outcome.digest) {
-        context_.dialogs().error(QStringLiteral("错误"), QString::fromStdString(outcome.error));
+        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromStdString(outcome.error));
         return;
     }
     update_editable_text_widget(hash_input_entry_, {});

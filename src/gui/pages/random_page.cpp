@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/box_titles.h"
 #include "core/tools/random_tool.h"
 #include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
@@ -69,9 +70,11 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
     type->content_layout()->setContentsMargins(40, 10, 40, 10);  // the inner frame's 10-pixel margins
     type->content_layout()->setSpacing(2);
     type->content_layout()->addWidget(
-        create_enhanced_radiobutton(type, QStringLiteral("PRNG (伪随机数)"), random_type_var_, QStringLiteral("PRNG")));
+        create_enhanced_radiobutton(type, QStringLiteral("PRNG (伪随机数)"), random_type_var_, QStringLiteral("PRNG")), 0,
+        Qt::AlignLeft);
     type->content_layout()->addWidget(
-        create_enhanced_radiobutton(type, QStringLiteral("TRNG (真随机数)"), random_type_var_, QStringLiteral("TRNG")));
+        create_enhanced_radiobutton(type, QStringLiteral("TRNG (真随机数)"), random_type_var_, QStringLiteral("TRNG")), 0,
+        Qt::AlignLeft);
 
     SectionBody* parameters = add_section(layout, QStringLiteral("Parameters"));
     random_length_entry_->setObjectName(QStringLiteral("random_length_entry"));
@@ -107,7 +110,7 @@ void RandomPage::generate_random_number() {
                                                                   random_format_from_name(utf8(output_format_var_->currentText())));
         update_text_widget(random_result_text_, QString::fromStdString(result));
     } catch (const std::exception& e) {
-        context_.dialogs().error(QStringLiteral("错误"), QString::fromUtf8(e.what()));
+        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(e.what()));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "support/page_driver.h"
 
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -57,6 +59,10 @@ void PageDriver::type(const QString& name, const QString& text) const {
             QTest::keyClick(field, Qt::Key_Return);
         } else if (c == '\t') {
             QTest::keyClick(field, Qt::Key_Tab);
+        } else if (c.unicode() >= 0x80) {
+            QInputMethodEvent commit;  // Chinese text arrives from an input method, not as keys
+            commit.setCommitString(QString(c));
+            QCoreApplication::sendEvent(field, &commit);
         } else {
             QTest::keyClicks(field, QString(c));
         }
