@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
 
@@ -25,22 +26,25 @@ QString run_file_dialog(QWidget* parent, const FileDialogRequest& request, QFile
 // modal dialog is shown and so could run the very handler that is about to close it.
 constexpr int PROGRESS_STEPS = 1000;
 
+// The dialog lives on the heap: its parent window deletes it if the window goes first.
 class QtProgressDialog final : public ProgressDialog {
 public:
     QtProgressDialog(QWidget* parent, const ProgressRequest& request, std::function<void()> on_cancel)
-        : dialog_(parent), bar_(new QProgressBar(&dialog_)) {
-        dialog_.setBar(bar_);
-        dialog_.setWindowTitle(request.title);
-        dialog_.setLabelText(request.text);
-        dialog_.setWindowModality(Qt::WindowModal);
-        dialog_.setAutoClose(false);
-        dialog_.setAutoReset(false);
+        : dialog_(new QProgressDialog(parent)), bar_(new QProgressBar(dialog_)) {
+        dialog_->setBar(bar_);
+        dialog_->setWindowTitle(request.title);
+        dialog_->setLabelText(request.text);
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
         bar_->setRange(0, 0);
-        QObject::connect(&dialog_, &QProgressDialog::canceled, &dialog_, std::move(on_cancel));
-        dialog_.show();
+        QObject::connect(dialog_, &QProgressDialog::canceled, dialog_, std::move(on_cancel));
+        dialog_->show();
     }
+    ~QtProgressDialog() override { delete dialog_.data(); }
 
     void set_progress(std::uint64_t done, std::uint64_t total) override {
+        if (!dialog_) return;
         if (total == 0) {
             bar_->setRange(0, 0);
             return;
@@ -50,7 +54,7 @@ public:
     }
 
 private:
-    QProgressDialog dialog_;
+    QPointer<QProgressDialog> dialog_;
     QProgressBar* bar_;  // owned by the dialog
 };
 
