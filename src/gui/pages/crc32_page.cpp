@@ -23,18 +23,8 @@
 namespace ostrel::gui {
 namespace {
 
-constexpr int SECTION_GAP = 10;  // above each section title bar
-constexpr int ROW_GAP = 8;       // between the rows of a section
-
-SectionBody* add_section(QVBoxLayout* layout, const QString& title) {
-    layout->addSpacing(SECTION_GAP);
-    layout->addWidget(new SectionTitleBar(title));
-    auto* body = new SectionBody;
-    body->content_layout()->setContentsMargins(30, 10, 30, 0);
-    body->content_layout()->setSpacing(ROW_GAP);
-    layout->addWidget(body);
-    return body;
-}
+constexpr SectionGaps SECTION_GAPS{.above_title = 10};
+constexpr RowSpacing ROW_SPACING{.above_first = 10, .between = 8};
 
 // One of the fixed lines that show the model: a caption and a plain label.
 FieldRow* model_line(const QString& caption, const std::string& value) {
@@ -51,7 +41,8 @@ Crc32Page::Crc32Page(PageContext& context, QWidget* parent) : QWidget(parent), c
                             QStringLiteral("CRC32 Cyclic Redundancy Check Calculation"));
     QVBoxLayout* layout = body->content_layout();
 
-    SectionBody* input = add_section(layout, QStringLiteral("CRC32 Input Parameters"));
+    SectionBody* input =
+        add_section(layout, QStringLiteral("CRC32 Input Parameters"), new SectionBody(ROW_SPACING), SECTION_GAPS);
     auto* data_row = new FieldRow(QStringLiteral("Data:"), new HexField(QStringLiteral("crc_data_entry")),
                                   QStringLiteral("crc_data_length_label"), {.caption_chars = 6});
     crc_data_entry_ = data_row->text_field();
@@ -62,7 +53,8 @@ Crc32Page::Crc32Page(PageContext& context, QWidget* parent) : QWidget(parent), c
     input->content_layout()->addWidget(model_line(QStringLiteral("Init:"), model.init));
     input->content_layout()->addWidget(model_line(QStringLiteral("Xorout:"), model.xorout));
 
-    SectionBody* results = add_section(layout, QStringLiteral("Result HEX & BIN"));
+    SectionBody* results =
+        add_section(layout, QStringLiteral("Result HEX & BIN"), new SectionBody(ROW_SPACING), SECTION_GAPS);
     auto* hex_row = new FieldRow(QStringLiteral("Result(HEX):"), new ResultBox(QStringLiteral("crc_hex_result")),
                                  QStringLiteral("crc_hex_result_length_label"), {.caption_chars = 10});
     auto* bin_row = new FieldRow(QStringLiteral("Result(BIN):"), new ResultBox(QStringLiteral("crc_bin_result")),

@@ -25,8 +25,8 @@
 namespace ostrel::gui {
 namespace {
 
-constexpr int SECTION_GAP = 10;      // above each section title bar
-constexpr int ROW_GAP = 8;           // between the rows of a section
+constexpr SectionGaps SECTION_GAPS{.above_title = 10};
+constexpr RowSpacing ROW_SPACING{.above_first = 10, .between = 8};
 constexpr int BUTTON_SPACING = 120;  // 60 pixels on each side of each button
 constexpr int PROGRESS_INTERVAL_MS = 100;
 
@@ -46,9 +46,7 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
     create_header_with_logo(body->content(), QStringLiteral("数据摘要的生成"), QStringLiteral("Data Digest Generation"));
     QVBoxLayout* layout = body->content_layout();
 
-    layout->addSpacing(SECTION_GAP);
-    layout->addWidget(new SectionTitleBar(QStringLiteral("Algorithm")));
-    auto* algorithms = new SectionBody;
+    SectionBody* algorithms = add_section(layout, QStringLiteral("Algorithm"), new SectionBody, SECTION_GAPS);
     algorithms->content_layout()->setContentsMargins(40, 5, 30, 0);
     for (const std::string_view name : HASH_ALGORITHM_NAMES) {
         const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
@@ -56,13 +54,9 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
             create_enhanced_radiobutton(algorithms, text, hash_algo_var_, text, [this] { on_hash_algo_change(); }), 0,
             Qt::AlignLeft);
     }
-    layout->addWidget(algorithms);
 
-    layout->addSpacing(SECTION_GAP);
-    layout->addWidget(new SectionTitleBar(QStringLiteral("Input Parameters")));
-    auto* input = new SectionBody;
-    input->content_layout()->setContentsMargins(30, 10, 30, 0);
-    input->content_layout()->setSpacing(ROW_GAP);
+    SectionBody* input =
+        add_section(layout, QStringLiteral("Input Parameters"), new SectionBody(ROW_SPACING), SECTION_GAPS);
     auto* data_row = new FieldRow(QStringLiteral("Data"), new HexField(QStringLiteral("hash_input_entry")),
                                   QStringLiteral("hash_data_length_label"), {.caption_chars = 5});
     hash_input_entry_ = data_row->text_field();
@@ -77,7 +71,6 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
     connect(hash, &QPushButton::clicked, this, &HashPage::calculate_hash);
     input->content_layout()->addSpacing(7);
     input->content_layout()->addWidget(create_button_row({hash_file, hash}, BUTTON_SPACING));
-    layout->addWidget(input);
 
     progress_timer_->setInterval(PROGRESS_INTERVAL_MS);
     connect(progress_timer_, &QTimer::timeout, this, [this] {

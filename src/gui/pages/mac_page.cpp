@@ -30,15 +30,9 @@ MacPage::MacPage(PageContext& context, QWidget* parent)
     create_header_with_logo(body->content(), QStringLiteral("消息验证码的生成"),
                             QStringLiteral("Message Authentication Code Generation"));
     QVBoxLayout* layout = body->content_layout();
-    layout->addWidget(new SectionTitleBar(QStringLiteral("Algorithm")));
-    layout->addSpacing(2);
-    layout->addWidget(create_algorithm_choice());
-    layout->addSpacing(30);
-    layout->addSpacing(20);  // above the next title bar
-    layout->addWidget(new SectionTitleBar(QStringLiteral("Input Parameters")));
-    layout->addSpacing(2);
-    layout->addWidget(create_input_parameters());
-    layout->addSpacing(30);
+    add_section(layout, QStringLiteral("Algorithm"), create_algorithm_choice(), {.below_title = 2, .below_body = 30});
+    add_section(layout, QStringLiteral("Input Parameters"), create_input_parameters(),
+                {.above_title = 20, .below_title = 2, .below_body = 30});
 
     auto* mac = create_action_button(QStringLiteral("MAC"), QStringLiteral("mac_button"));
     connect(mac, &QPushButton::clicked, this, &MacPage::generate_mac);
@@ -47,7 +41,7 @@ MacPage::MacPage(PageContext& context, QWidget* parent)
     layout->addSpacing(40);
 }
 
-QWidget* MacPage::create_algorithm_choice() {
+SectionBody* MacPage::create_algorithm_choice() {
     constexpr int CHOICE_INDENT = 10;
     constexpr int SPACE_AROUND_CHOICE = 5;
     constexpr int SPACE_AT_ENDS = 10;
@@ -75,7 +69,7 @@ QWidget* MacPage::create_algorithm_choice() {
     return section;
 }
 
-QWidget* MacPage::create_input_parameters() {
+SectionBody* MacPage::create_input_parameters() {
     constexpr int ROW_SIDE_SPACE = 15;
     constexpr int SPACE_AROUND_ROW = 20;
     const FieldRowOptions field_options{.caption_chars = 5};

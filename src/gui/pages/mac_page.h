@@ -8,6 +8,7 @@ namespace ostrel::gui {
 
 class PageContext;
 class RadioChoice;
+class SectionBody;
 
 // The "MAC" tab: AES-128 CMAC, SM4 CMAC, HMAC-SHA-256 and SM3-HMAC tags over hex data. A radio
 // group chooses the algorithm; Key and Data are hex fields; the tag goes to a read-only box.
@@ -20,8 +21,8 @@ public:
     void generate_mac();
 
 private:
-    QWidget* create_algorithm_choice();
-    QWidget* create_input_parameters();
+    SectionBody* create_algorithm_choice();
+    SectionBody* create_input_parameters();
 
     PageContext& context_;
     RadioChoice* mac_algo_var_;

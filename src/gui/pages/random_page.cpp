@@ -25,8 +25,8 @@
 namespace ostrel::gui {
 namespace {
 
-constexpr int SECTION_GAP = 10;  // above each section title bar
-constexpr int ROW_GAP = 8;       // between the rows of a section
+constexpr SectionGaps SECTION_GAPS{.above_title = 10};
+constexpr RowSpacing ROW_SPACING{.above_first = 10, .between = 8};
 constexpr int ENTRY_CHARS = 20;
 constexpr int FORMAT_CHARS = 10;
 
@@ -40,16 +40,6 @@ QWidget* at_left(QWidget* field) {
     layout->addWidget(field);
     layout->addStretch();
     return holder;
-}
-
-SectionBody* add_section(QVBoxLayout* layout, const QString& title) {
-    layout->addSpacing(SECTION_GAP);
-    layout->addWidget(new SectionTitleBar(title));
-    auto* body = new SectionBody;
-    body->content_layout()->setContentsMargins(30, 10, 30, 0);
-    body->content_layout()->setSpacing(ROW_GAP);
-    layout->addWidget(body);
-    return body;
 }
 
 }  // namespace
@@ -66,7 +56,7 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
                             QStringLiteral("True/Pseudo Random Number Generation"));
     QVBoxLayout* layout = body->content_layout();
 
-    SectionBody* type = add_section(layout, QStringLiteral("Random Number Type"));
+    SectionBody* type = add_section(layout, QStringLiteral("Random Number Type"), new SectionBody, SECTION_GAPS);
     type->content_layout()->setContentsMargins(40, 10, 40, 10);  // the inner frame's 10-pixel margins
     type->content_layout()->setSpacing(2);
     type->content_layout()->addWidget(
@@ -76,7 +66,8 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
         create_enhanced_radiobutton(type, QStringLiteral("TRNG (真随机数)"), random_type_var_, QStringLiteral("TRNG")), 0,
         Qt::AlignLeft);
 
-    SectionBody* parameters = add_section(layout, QStringLiteral("Parameters"));
+    SectionBody* parameters =
+        add_section(layout, QStringLiteral("Parameters"), new SectionBody(ROW_SPACING), SECTION_GAPS);
     random_length_entry_->setObjectName(QStringLiteral("random_length_entry"));
     random_length_entry_->setFont(ui_font());
     random_length_entry_->setFrame(false);
@@ -91,7 +82,8 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
     parameters->content_layout()->addWidget(
         new FieldRow(QStringLiteral("Output Format:"), at_left(output_format_var_), {}, {.caption_chars = 13}));
 
-    SectionBody* generated = add_section(layout, QStringLiteral("Generated Random Number"));
+    SectionBody* generated =
+        add_section(layout, QStringLiteral("Generated Random Number"), new SectionBody(ROW_SPACING), SECTION_GAPS);
     auto* result_row = new FieldRow(QStringLiteral("Result:"), new ResultBox(QStringLiteral("random_result_text"), 3),
                                     QStringLiteral("random_result_length_label"),
                                     {.caption_chars = 8, .caption_alignment = Qt::AlignTop});

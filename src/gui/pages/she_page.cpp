@@ -63,9 +63,8 @@ constexpr OutputRow OUTPUT_ROWS[] = {
 enum { M1, M2, M3, M4, M5 };
 
 // Vertical gaps of the page, in pixels.
-constexpr int TITLE_BAR_SPACE_BELOW = 2;
-constexpr int SECTION_SPACE_BELOW = 10;
-constexpr int SECOND_TITLE_BAR_SPACE_ABOVE = 10;
+constexpr SectionGaps INPUT_SECTION_GAPS{.below_title = 2, .below_body = 10};
+constexpr SectionGaps OUTPUT_SECTION_GAPS{.above_title = 10, .below_title = 2, .below_body = 10};
 constexpr int FIRST_ROW_SPACE_ABOVE = 20;
 constexpr int ROW_SPACE_BETWEEN = 20;  // 10 below one row and 10 above the next
 constexpr int LAST_ROW_SPACE_BELOW = 20;
@@ -125,10 +124,8 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
     create_header_with_logo(she_tab_canvas_->content(), QStringLiteral("SHE内存更新协议"),
                             QStringLiteral("SHE Memory Update Protocol"));
 
-    page->addWidget(new SectionTitleBar(QStringLiteral("SHE Input Parameters")));
-    page->addSpacing(TITLE_BAR_SPACE_BELOW);
-    auto* input = new SectionBody;
-    page->addWidget(input);
+    SectionBody* input =
+        add_section(page, QStringLiteral("SHE Input Parameters"), new SectionBody, INPUT_SECTION_GAPS);
     QVBoxLayout* input_rows = input->content_layout();
     input_rows->addSpacing(FIRST_ROW_SPACE_ABOVE);
     for (int i = 0; i < static_cast<int>(inputs_.size()); ++i) {
@@ -144,14 +141,9 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
         input_rows->addWidget(she_row(row.caption, field, row.counter_name));
     }
     input_rows->addSpacing(LAST_ROW_SPACE_BELOW);
-    page->addSpacing(SECTION_SPACE_BELOW);
 
-    page->addSpacing(SECOND_TITLE_BAR_SPACE_ABOVE);
-    page->addWidget(new SectionTitleBar(QStringLiteral("SHE Output Results")));
-    page->addSpacing(TITLE_BAR_SPACE_BELOW);
-    auto* output = new SectionBody;
-    page->addWidget(output);
-    page->addSpacing(SECTION_SPACE_BELOW);
+    SectionBody* output =
+        add_section(page, QStringLiteral("SHE Output Results"), new SectionBody, OUTPUT_SECTION_GAPS);
     for (int i = 0; i < static_cast<int>(results_.size()); ++i) {
         results_[i] = new ResultBox(QString::fromLatin1(OUTPUT_ROWS[i].box_name));
     }

@@ -97,15 +97,9 @@ SymEncryptPage::SymEncryptPage(PageContext& context, QWidget* parent)
     create_header_with_logo(body->content(), QStringLiteral("对称密钥的加密和解密"),
                             QStringLiteral("Symmetric Key Encryption and Decryption"));
     QVBoxLayout* layout = body->content_layout();
-    layout->addWidget(new SectionTitleBar(QStringLiteral("Preferences")));
-    layout->addSpacing(2);
-    layout->addWidget(create_preferences());
-    layout->addSpacing(30);
-    layout->addSpacing(20);  // above the next title bar
-    layout->addWidget(new SectionTitleBar(QStringLiteral("Input Parameters")));
-    layout->addSpacing(2);
-    layout->addWidget(create_input_parameters());
-    layout->addSpacing(30);
+    add_section(layout, QStringLiteral("Preferences"), create_preferences(), {.below_title = 2, .below_body = 30});
+    add_section(layout, QStringLiteral("Input Parameters"), create_input_parameters(),
+                {.above_title = 20, .below_title = 2, .below_body = 30});
 
     auto* encrypt = create_action_button(QStringLiteral("Encrypt"), QStringLiteral("sym_encrypt_button"));
     auto* decrypt = create_action_button(QStringLiteral("Decrypt"), QStringLiteral("sym_decrypt_button"));
@@ -120,7 +114,7 @@ SymEncryptPage::SymEncryptPage(PageContext& context, QWidget* parent)
     on_chain_mode_change();
 }
 
-QWidget* SymEncryptPage::create_preferences() {
+SectionBody* SymEncryptPage::create_preferences() {
     auto* section = new SectionBody;
     auto* columns = new QHBoxLayout;
     columns->setSpacing(0);
@@ -143,7 +137,7 @@ QWidget* SymEncryptPage::create_preferences() {
     return section;
 }
 
-QWidget* SymEncryptPage::create_input_parameters() {
+SectionBody* SymEncryptPage::create_input_parameters() {
     constexpr int ROW_SIDE_SPACE = 8;
     constexpr int SPACE_AROUND_ROW = 8;
     const FieldRowOptions field_options{.caption_chars = 6};

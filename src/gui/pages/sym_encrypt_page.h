@@ -12,6 +12,7 @@ namespace ostrel::gui {
 
 class PageContext;
 class RadioChoice;
+class SectionBody;
 
 // The "Sym Encrypt" tab: AES and SM4 encryption and decryption in ECB, CBC, CFB, OFB and CTR,
 // on the window's one CustomSM4. Radio groups choose algorithm, chaining mode and padding;
@@ -30,8 +31,8 @@ public:
     void on_chain_mode_change();
 
 private:
-    QWidget* create_preferences();
-    QWidget* create_input_parameters();
+    SectionBody* create_preferences();
+    SectionBody* create_input_parameters();
     SymRequest read_request() const;
     void run(std::string (*tool)(const SymRequest&, const CustomSM4&));
 
