@@ -3,8 +3,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "support/page_driver.h"
-#include "support/test_workbench.h"
+#include "support/page_fixture.h"
 
 using namespace ostrel::gui;
 using namespace ostrel::gui::testing;
@@ -12,17 +11,13 @@ using namespace ostrel::gui::testing;
 namespace {
 
 // The CRC32 page of a fresh workbench.
-struct Crc32Tab {
-    Crc32Tab() : page(open_page(*bench.window, QStringLiteral("CRC32"))), driver(page) {}
+struct Crc32Tab : PageFixture {
+    Crc32Tab() : PageFixture(QStringLiteral("CRC32")) {}
 
     void type(const QString& data) const { driver.type("crc_data_entry", data); }
     QString text(const char* name) const { return driver.text(name); }
     QString counter(const char* name) const { return driver.counter(name); }
     void calculate() const { driver.press("crc_calculate_button"); }
-
-    TestWorkbench bench;
-    QWidget* page;
-    PageDriver driver;
 };
 
 }  // namespace
@@ -81,9 +76,7 @@ private slots:
         page.calculate();
         page.type(data);
         page.calculate();
-        QCOMPARE(page.bench.dialogs.shown.size(), 1u);
-        QCOMPARE(page.bench.dialogs.shown[0].title, QString("错误"));
-        QCOMPARE(page.bench.dialogs.shown[0].text, message);
+        expect_one_error(page.bench.dialogs, message);
         QCOMPARE(page.text("crc_hex_result"), QString("d202ef8d"));
         QCOMPARE(page.counter("crc_bin_result_length_label"), QString("[32]"));
     }

@@ -10,18 +10,16 @@
 #include "core/tools/hash_tool.h"
 #include "core/tools/hex_text.h"
 #include "gui/widgets/enhanced_radio.h"
-#include "support/page_driver.h"
-#include "support/test_workbench.h"
+#include "support/page_fixture.h"
 
 using namespace ostrel::gui;
 using namespace ostrel::gui::testing;
-using Kind = RecordingDialogService::Kind;
 
 namespace {
 
 // The HASH page of a fresh workbench.
-struct HashTab {
-    HashTab() : page(open_page(*bench.window, QStringLiteral("HASH"))), driver(page) {}
+struct HashTab : PageFixture {
+    HashTab() : PageFixture(QStringLiteral("HASH")) {}
 
     QPlainTextEdit* data() const { return driver.text_box("hash_input_entry"); }
     QString result() const { return driver.text("hash_result_text"); }
@@ -33,10 +31,6 @@ struct HashTab {
         bench.dialogs.open_answers.push_back(answer);
         driver.press("hash_file_button");
     }
-
-    TestWorkbench bench;
-    QWidget* page;
-    PageDriver driver;
 };
 
 QByteArray patterned(qsizetype size) {
@@ -103,9 +97,7 @@ private slots:
         const QString previous = page.result();
         page.type(" \n\t ");
         page.press_hash();
-        QCOMPARE(page.bench.dialogs.shown.size(), 1u);
-        QCOMPARE(page.bench.dialogs.shown[0].title, QString("错误"));
-        QCOMPARE(page.bench.dialogs.shown[0].text, QString("请输入数据"));
+        expect_one_error(page.bench.dialogs, "请输入数据");
         QCOMPARE(page.result(), previous);
         QCOMPARE(page.data()->toPlainText(), QString(" \n\t "));
     }

@@ -4,8 +4,7 @@
 #include <QTest>
 
 #include "gui/widgets/enhanced_radio.h"
-#include "support/page_driver.h"
-#include "support/test_workbench.h"
+#include "support/page_fixture.h"
 
 using namespace ostrel::gui;
 using namespace ostrel::gui::testing;
@@ -23,19 +22,8 @@ class MacPageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        bench_ = std::make_unique<TestWorkbench>();
-        bench_->window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(bench_->window.get()));
-        page_ = open_page(*bench_->window, "MAC");
-        QVERIFY(page_ != nullptr && page_->isVisible());
-        driver_ = std::make_unique<PageDriver>(page_);
-    }
-    void cleanup() {
-        driver_.reset();
-        page_ = nullptr;
-        bench_.reset();
-    }
+    void init() { tab_ = std::make_unique<PageFixture>("MAC"); }
+    void cleanup() { tab_.reset(); }
 
     void tag_of_each_algorithm_data() {
         QTest::addColumn<QString>("algorithm");
@@ -61,46 +49,46 @@ private slots:
         QFETCH(QString, data);
         QFETCH(QString, tag);
         QFETCH(QString, count);
-        driver_->select(algorithm);
-        QCOMPARE(driver_->bold_choices(), QStringList{algorithm});
-        driver_->type("mac_key_entry", key);
-        driver_->type("mac_data_entry", data);
-        driver_->press("mac_button");
-        QVERIFY(bench_->dialogs.shown.empty());
-        QCOMPARE(driver_->text("mac_result_text"), tag);
-        QCOMPARE(driver_->counter("mac_result_length_label"), count);
-        QVERIFY(driver_->text_box("mac_result_text")->hasFocus());  // ready for Ctrl+A, Ctrl+C
+        tab_->driver.select(algorithm);
+        QCOMPARE(tab_->driver.bold_choices(), QStringList{algorithm});
+        tab_->driver.type("mac_key_entry", key);
+        tab_->driver.type("mac_data_entry", data);
+        tab_->driver.press("mac_button");
+        QVERIFY(tab_->bench.dialogs.shown.empty());
+        QCOMPARE(tab_->driver.text("mac_result_text"), tag);
+        QCOMPARE(tab_->driver.counter("mac_result_length_label"), count);
+        QVERIFY(tab_->driver.text_box("mac_result_text")->hasFocus());  // ready for Ctrl+A, Ctrl+C
     }
 
     void opens_with_aes_cmac_and_empty_fields() {
-        QCOMPARE(driver_->bold_choices(), QStringList{"AES128_CMAC"});
-        QCOMPARE(page_->findChild<RadioChoice*>("mac_algo_var")->value(), QString("AES128_CMAC"));
+        QCOMPARE(tab_->driver.bold_choices(), QStringList{"AES128_CMAC"});
+        QCOMPARE(tab_->page->findChild<RadioChoice*>("mac_algo_var")->value(), QString("AES128_CMAC"));
         for (const char* name : {"mac_key_length_label", "mac_data_length_label", "mac_result_length_label"}) {
-            QCOMPARE(driver_->counter(name), QString("[00]"));
+            QCOMPARE(tab_->driver.counter(name), QString("[00]"));
         }
     }
 
     // A tab is not removed before the CMAC length check, so 32 digits and a tab are 33
     // characters: refused with the current length 16, whatever came before stays.
     void tab_in_a_cmac_key_is_refused_with_its_current_length() {
-        driver_->type("mac_key_entry", RFC_KEY);
-        driver_->type("mac_data_entry", RFC_DATA);
-        driver_->press("mac_button");
-        QCOMPARE(driver_->text("mac_result_text"), QString(AES_CMAC_TAG));
+        tab_->driver.type("mac_key_entry", RFC_KEY);
+        tab_->driver.type("mac_data_entry", RFC_DATA);
+        tab_->driver.press("mac_button");
+        QCOMPARE(tab_->driver.text("mac_result_text"), QString(AES_CMAC_TAG));
 
         const QString key_with_tab = QString(RFC_KEY).insert(16, '\t');
-        driver_->type("mac_key_entry", key_with_tab);
-        QCOMPARE(driver_->text("mac_key_entry"), key_with_tab);  // the tab went in, focus stayed
-        QCOMPARE(driver_->counter("mac_key_length_label"), QString("[32]"));  // counters ignore tabs
-        driver_->press("mac_button");
-        expect_refusal("CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：16字节");
-        QCOMPARE(driver_->text("mac_result_text"), QString(AES_CMAC_TAG));
-        QCOMPARE(driver_->text("mac_key_entry"), key_with_tab);
+        tab_->driver.type("mac_key_entry", key_with_tab);
+        QCOMPARE(tab_->driver.text("mac_key_entry"), key_with_tab);  // the tab went in, focus stayed
+        QCOMPARE(tab_->driver.counter("mac_key_length_label"), QString("[32]"));  // counters ignore tabs
+        tab_->driver.press("mac_button");
+        expect_one_error(tab_->bench.dialogs, "CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：16字节");
+        QCOMPARE(tab_->driver.text("mac_result_text"), QString(AES_CMAC_TAG));
+        QCOMPARE(tab_->driver.text("mac_key_entry"), key_with_tab);
 
-        driver_->select("SHA256_HMAC");  // the HMACs take the same key: the hex conversion drops the tab
-        driver_->press("mac_button");
-        QCOMPARE(bench_->dialogs.shown.size(), std::size_t{1});
-        QCOMPARE(driver_->counter("mac_result_length_label"), QString("[64]"));
+        tab_->driver.select("SHA256_HMAC");  // the HMACs take the same key: the hex conversion drops the tab
+        tab_->driver.press("mac_button");
+        QCOMPARE(tab_->bench.dialogs.shown.size(), std::size_t{1});
+        QCOMPARE(tab_->driver.counter("mac_result_length_label"), QString("[64]"));
     }
 
     void refusals_keep_the_previous_result_data() {
@@ -119,41 +107,30 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, data);
         QFETCH(QString, message);
-        driver_->type("mac_key_entry", RFC_KEY);
-        driver_->type("mac_data_entry", RFC_DATA);
-        driver_->press("mac_button");
-        driver_->select(algorithm);
-        driver_->type("mac_key_entry", key);
-        driver_->type("mac_data_entry", data);
-        driver_->press("mac_button");
-        expect_refusal(message);
-        QCOMPARE(driver_->text("mac_result_text"), QString(AES_CMAC_TAG));
-        QCOMPARE(driver_->counter("mac_result_length_label"), QString("[32]"));
+        tab_->driver.type("mac_key_entry", RFC_KEY);
+        tab_->driver.type("mac_data_entry", RFC_DATA);
+        tab_->driver.press("mac_button");
+        tab_->driver.select(algorithm);
+        tab_->driver.type("mac_key_entry", key);
+        tab_->driver.type("mac_data_entry", data);
+        tab_->driver.press("mac_button");
+        expect_one_error(tab_->bench.dialogs, message);
+        QCOMPARE(tab_->driver.text("mac_result_text"), QString(AES_CMAC_TAG));
+        QCOMPARE(tab_->driver.counter("mac_result_length_label"), QString("[32]"));
     }
 
     void switching_algorithms_keeps_the_result_until_mac() {
-        driver_->type("mac_key_entry", RFC_KEY);
-        driver_->type("mac_data_entry", RFC_DATA);
-        driver_->press("mac_button");
-        driver_->select("SM4_CMAC");
-        QCOMPARE(driver_->text("mac_result_text"), QString(AES_CMAC_TAG));
-        driver_->press("mac_button");
-        QCOMPARE(driver_->text("mac_result_text"), QString(SM4_CMAC_TAG));
+        tab_->driver.type("mac_key_entry", RFC_KEY);
+        tab_->driver.type("mac_data_entry", RFC_DATA);
+        tab_->driver.press("mac_button");
+        tab_->driver.select("SM4_CMAC");
+        QCOMPARE(tab_->driver.text("mac_result_text"), QString(AES_CMAC_TAG));
+        tab_->driver.press("mac_button");
+        QCOMPARE(tab_->driver.text("mac_result_text"), QString(SM4_CMAC_TAG));
     }
 
 private:
-    void expect_refusal(const QString& message) {
-        const auto* shown = bench_->dialogs.last_message();
-        QVERIFY(shown != nullptr);
-        QCOMPARE(bench_->dialogs.shown.size(), std::size_t{1});
-        QCOMPARE(shown->kind, RecordingDialogService::Kind::Error);
-        QCOMPARE(shown->title, QString("错误"));
-        QCOMPARE(shown->text, message);
-    }
-
-    std::unique_ptr<TestWorkbench> bench_;
-    QWidget* page_ = nullptr;
-    std::unique_ptr<PageDriver> driver_;
+    std::unique_ptr<PageFixture> tab_;
 };
 
 QTEST_MAIN(MacPageTest)

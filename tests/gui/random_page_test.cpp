@@ -5,8 +5,7 @@
 #include <QtTest>
 
 #include "gui/widgets/enhanced_radio.h"
-#include "support/page_driver.h"
-#include "support/test_workbench.h"
+#include "support/page_fixture.h"
 
 using namespace ostrel::gui;
 using namespace ostrel::gui::testing;
@@ -14,8 +13,8 @@ using namespace ostrel::gui::testing;
 namespace {
 
 // The Random page of a fresh workbench.
-struct RandomTab {
-    RandomTab() : page(open_page(*bench.window, QStringLiteral("Random"))), driver(page) {}
+struct RandomTab : PageFixture {
+    RandomTab() : PageFixture(QStringLiteral("Random")) {}
 
     QLineEdit* length() const { return page->findChild<QLineEdit*>("random_length_entry"); }
     QComboBox* format() const { return page->findChild<QComboBox*>("output_format_var"); }
@@ -33,10 +32,6 @@ struct RandomTab {
         for (int i = 0; i < format()->findText(text); ++i) QTest::keyClick(format(), Qt::Key_Down);
     }
     void generate() const { driver.press("generate_random_button"); }
-
-    TestWorkbench bench;
-    QWidget* page;
-    PageDriver driver;
 };
 
 }  // namespace
@@ -120,9 +115,7 @@ private slots:
         const QString previous = page.result();
         page.type_length(length);
         page.generate();
-        QCOMPARE(page.bench.dialogs.shown.size(), 1u);
-        QCOMPARE(page.bench.dialogs.shown[0].title, QString("错误"));
-        QCOMPARE(page.bench.dialogs.shown[0].text, message);
+        expect_one_error(page.bench.dialogs, message);
         QCOMPARE(page.result(), previous);
         QCOMPARE(page.counter(), QString("[64]"));
     }

@@ -5,8 +5,7 @@
 #include <QTest>
 
 #include "gui/widgets/enhanced_radio.h"
-#include "support/page_driver.h"
-#include "support/test_workbench.h"
+#include "support/page_fixture.h"
 
 using namespace ostrel::gui;
 using namespace ostrel::gui::testing;
@@ -24,29 +23,18 @@ class SymEncryptPageTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() {
-        bench_ = std::make_unique<TestWorkbench>();
-        bench_->window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(bench_->window.get()));
-        page_ = open_page(*bench_->window, "Sym Encrypt");
-        QVERIFY(page_ != nullptr && page_->isVisible());
-        driver_ = std::make_unique<PageDriver>(page_);
-    }
-    void cleanup() {
-        driver_.reset();
-        page_ = nullptr;
-        bench_.reset();
-    }
+    void init() { tab_ = std::make_unique<PageFixture>("Sym Encrypt"); }
+    void cleanup() { tab_.reset(); }
 
     void opens_with_aes_ecb_nopadding_and_an_empty_disabled_iv() {
-        QCOMPARE(driver_->bold_choices(), (QStringList{"AES", "ECB", "NoPadding"}));
-        QCOMPARE(page_->findChild<RadioChoice*>("sym_algo_var")->value(), QString("AES"));
-        QCOMPARE(page_->findChild<RadioChoice*>("chain_mode_var")->value(), QString("ECB"));
-        QCOMPARE(page_->findChild<RadioChoice*>("padding_var")->value(), QString("NoPadding"));
-        QPlainTextEdit* iv = driver_->text_box("sym_iv_entry");
+        QCOMPARE(tab_->driver.bold_choices(), (QStringList{"AES", "ECB", "NoPadding"}));
+        QCOMPARE(tab_->page->findChild<RadioChoice*>("sym_algo_var")->value(), QString("AES"));
+        QCOMPARE(tab_->page->findChild<RadioChoice*>("chain_mode_var")->value(), QString("ECB"));
+        QCOMPARE(tab_->page->findChild<RadioChoice*>("padding_var")->value(), QString("NoPadding"));
+        QPlainTextEdit* iv = tab_->driver.text_box("sym_iv_entry");
         QVERIFY(!iv->isEnabled());
         QCOMPARE(iv->toPlainText(), QString());
-        QCOMPARE(driver_->counter("sym_iv_length_label"), QString("[00]"));
+        QCOMPARE(tab_->driver.counter("sym_iv_length_label"), QString("[00]"));
         // Neither a click nor typing reaches it.
         QTest::mouseClick(iv->viewport(), Qt::LeftButton);
         QTest::keyClicks(iv, "00");
@@ -55,27 +43,27 @@ private slots:
     }
 
     void iv_field_follows_the_chaining_mode() {
-        QPlainTextEdit* iv = driver_->text_box("sym_iv_entry");
-        driver_->select("CBC");
+        QPlainTextEdit* iv = tab_->driver.text_box("sym_iv_entry");
+        tab_->driver.select("CBC");
         QVERIFY(iv->isEnabled());
         QCOMPARE(iv->toPlainText(), QString());
-        QCOMPARE(driver_->bold_choices(), (QStringList{"AES", "CBC", "NoPadding"}));
-        driver_->type("sym_iv_entry", "00 11 22");
-        QCOMPARE(driver_->counter("sym_iv_length_label"), QString("[06]"));
+        QCOMPARE(tab_->driver.bold_choices(), (QStringList{"AES", "CBC", "NoPadding"}));
+        tab_->driver.type("sym_iv_entry", "00 11 22");
+        QCOMPARE(tab_->driver.counter("sym_iv_length_label"), QString("[06]"));
 
-        driver_->select("CTR");  // between modes that use it, the text stays
+        tab_->driver.select("CTR");  // between modes that use it, the text stays
         QVERIFY(iv->isEnabled());
         QCOMPARE(iv->toPlainText(), QString("00 11 22"));
 
-        driver_->select("ECB");
+        tab_->driver.select("ECB");
         QVERIFY(!iv->isEnabled());
         QCOMPARE(iv->toPlainText(), QString());
-        QCOMPARE(driver_->counter("sym_iv_length_label"), QString("[00]"));
+        QCOMPARE(tab_->driver.counter("sym_iv_length_label"), QString("[00]"));
 
-        driver_->select("OFB");
+        tab_->driver.select("OFB");
         QVERIFY(iv->isEnabled());
         QCOMPARE(iv->toPlainText(), QString());
-        driver_->type("sym_iv_entry", "ab");
+        tab_->driver.type("sym_iv_entry", "ab");
         QCOMPARE(iv->toPlainText(), QString("ab"));
     }
 
@@ -112,31 +100,31 @@ private slots:
         QFETCH(QString, iv);
         QFETCH(QString, plaintext);
         QFETCH(QString, ciphertext);
-        driver_->select(algorithm);
-        driver_->select(mode);
-        driver_->type("sym_key_entry", key);
-        if (!iv.isEmpty()) driver_->type("sym_iv_entry", iv);
-        driver_->type("sym_data_entry", plaintext);
-        driver_->press("sym_encrypt_button");
-        QCOMPARE(driver_->text("sym_result_text"), ciphertext);
-        QCOMPARE(driver_->counter("sym_result_length_label"), QString("[32]"));
-        QVERIFY(driver_->text_box("sym_result_text")->hasFocus());  // ready for Ctrl+A, Ctrl+C
+        tab_->driver.select(algorithm);
+        tab_->driver.select(mode);
+        tab_->driver.type("sym_key_entry", key);
+        if (!iv.isEmpty()) tab_->driver.type("sym_iv_entry", iv);
+        tab_->driver.type("sym_data_entry", plaintext);
+        tab_->driver.press("sym_encrypt_button");
+        QCOMPARE(tab_->driver.text("sym_result_text"), ciphertext);
+        QCOMPARE(tab_->driver.counter("sym_result_length_label"), QString("[32]"));
+        QVERIFY(tab_->driver.text_box("sym_result_text")->hasFocus());  // ready for Ctrl+A, Ctrl+C
 
-        driver_->type("sym_data_entry", ciphertext);
-        driver_->press("sym_decrypt_button");
-        QCOMPARE(driver_->text("sym_result_text"), QString(plaintext).remove(' ').remove('\n'));
-        QVERIFY(bench_->dialogs.shown.empty());
+        tab_->driver.type("sym_data_entry", ciphertext);
+        tab_->driver.press("sym_decrypt_button");
+        QCOMPARE(tab_->driver.text("sym_result_text"), QString(plaintext).remove(' ').remove('\n'));
+        QVERIFY(tab_->bench.dialogs.shown.empty());
     }
 
     // The stream modes of AES decrypt a partial last block with the leading key-stream bytes.
     void aes_ofb_decrypts_fifteen_bytes() {
-        driver_->select("OFB");
-        driver_->type("sym_key_entry", KEY_128);
-        driver_->type("sym_iv_entry", SP_IV);
-        driver_->type("sym_data_entry", "3b3fd92eb72dad20333449f8e83cfb");
-        driver_->press("sym_decrypt_button");
-        QCOMPARE(driver_->text("sym_result_text"), QString("6bc1bee22e409f96e93d7e11739317"));
-        QCOMPARE(driver_->counter("sym_result_length_label"), QString("[30]"));
+        tab_->driver.select("OFB");
+        tab_->driver.type("sym_key_entry", KEY_128);
+        tab_->driver.type("sym_iv_entry", SP_IV);
+        tab_->driver.type("sym_data_entry", "3b3fd92eb72dad20333449f8e83cfb");
+        tab_->driver.press("sym_decrypt_button");
+        QCOMPARE(tab_->driver.text("sym_result_text"), QString("6bc1bee22e409f96e93d7e11739317"));
+        QCOMPARE(tab_->driver.counter("sym_result_length_label"), QString("[30]"));
     }
 
     void refusals_keep_the_fields_and_the_previous_result_data() {
@@ -184,36 +172,30 @@ private slots:
         QFETCH(QString, data);
         QFETCH(QString, button);
         QFETCH(QString, message);
-        driver_->type("sym_key_entry", "000102030405060708090a0b0c0d0e0f");
-        driver_->type("sym_data_entry", "00112233445566778899aabbccddeeff");
-        driver_->press("sym_encrypt_button");
-        const QString previous = driver_->text("sym_result_text");
+        tab_->driver.type("sym_key_entry", "000102030405060708090a0b0c0d0e0f");
+        tab_->driver.type("sym_data_entry", "00112233445566778899aabbccddeeff");
+        tab_->driver.press("sym_encrypt_button");
+        const QString previous = tab_->driver.text("sym_result_text");
         QCOMPARE(previous, QString("69c4e0d86a7b0430d8cdb78070b4c55a"));
 
-        driver_->select(algorithm);
-        driver_->select(mode);
-        driver_->select(padding);
-        driver_->type("sym_key_entry", key);
-        if (!iv.isEmpty()) driver_->type("sym_iv_entry", iv);
-        driver_->type("sym_data_entry", data);
-        driver_->press(button);
+        tab_->driver.select(algorithm);
+        tab_->driver.select(mode);
+        tab_->driver.select(padding);
+        tab_->driver.type("sym_key_entry", key);
+        if (!iv.isEmpty()) tab_->driver.type("sym_iv_entry", iv);
+        tab_->driver.type("sym_data_entry", data);
+        tab_->driver.press(button);
 
-        QCOMPARE(bench_->dialogs.shown.size(), std::size_t{1});
-        const auto* shown = bench_->dialogs.last_message();
-        QCOMPARE(shown->kind, RecordingDialogService::Kind::Error);
-        QCOMPARE(shown->title, QString("错误"));
-        QCOMPARE(shown->text, message);
-        QCOMPARE(driver_->text("sym_result_text"), previous);
-        QCOMPARE(driver_->counter("sym_result_length_label"), QString("[32]"));
-        QCOMPARE(driver_->text("sym_key_entry"), key);
-        QCOMPARE(driver_->text("sym_iv_entry"), iv);
-        QCOMPARE(driver_->text("sym_data_entry"), data);
+        expect_one_error(tab_->bench.dialogs, message);
+        QCOMPARE(tab_->driver.text("sym_result_text"), previous);
+        QCOMPARE(tab_->driver.counter("sym_result_length_label"), QString("[32]"));
+        QCOMPARE(tab_->driver.text("sym_key_entry"), key);
+        QCOMPARE(tab_->driver.text("sym_iv_entry"), iv);
+        QCOMPARE(tab_->driver.text("sym_data_entry"), data);
     }
 
 private:
-    std::unique_ptr<TestWorkbench> bench_;
-    QWidget* page_ = nullptr;
-    std::unique_ptr<PageDriver> driver_;
+    std::unique_ptr<PageFixture> tab_;
 };
 
 QTEST_MAIN(SymEncryptPageTest)
