@@ -1,12 +1,11 @@
 // Enhanced radio buttons: the selected one is bold, whoever selected it.
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QSignalSpy>
 #include <QtTest>
 
 #include "gui/widgets/enhanced_radio.h"
-#include "gui/widgets/looks.h"
+#include "support/test_main.h"
 
 using namespace ostrel::gui;
 
@@ -96,11 +95,6 @@ private:
     QStringList commands_;
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    apply_looks(app);
-    EnhancedRadioTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+OSTREL_TEST_MAIN_WITH_LOOKS(EnhancedRadioTest)
 
 #include "enhanced_radio_test.moc"

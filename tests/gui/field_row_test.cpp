@@ -10,8 +10,8 @@
 #include "gui/widgets/field_row.h"
 #include "gui/widgets/hex_field.h"
 #include "gui/widgets/length_counter.h"
-#include "gui/widgets/looks.h"
 #include "gui/widgets/result_box.h"
+#include "support/test_main.h"
 
 using namespace ostrel::gui;
 using ostrel::CounterRule;
@@ -95,11 +95,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    apply_looks(app);
-    FieldRowTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+OSTREL_TEST_MAIN_WITH_LOOKS(FieldRowTest)
 
 #include "field_row_test.moc"

@@ -1,6 +1,5 @@
 // The page header: which picture it finds, and that it always shows its titles.
 
-#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -8,8 +7,8 @@
 #include <QtTest>
 
 #include "gui/app/installation.h"
-#include "gui/widgets/looks.h"
 #include "gui/widgets/page_header.h"
+#include "support/test_main.h"
 
 using namespace ostrel::gui;
 
@@ -131,11 +130,6 @@ private:
     QString original_folder_;
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    apply_looks(app);
-    PageHeaderTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+OSTREL_TEST_MAIN_WITH_LOOKS(PageHeaderTest)
 
 #include "page_header_test.moc"

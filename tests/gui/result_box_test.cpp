@@ -10,6 +10,7 @@
 #include "gui/widgets/hex_field.h"
 #include "gui/widgets/looks.h"
 #include "gui/widgets/result_box.h"
+#include "support/test_main.h"
 
 using namespace ostrel::gui;
 
@@ -153,11 +154,6 @@ private:
     ResultBox* box_ = nullptr;
 };
 
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    apply_looks(app);
-    ResultBoxTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+OSTREL_TEST_MAIN_WITH_LOOKS(ResultBoxTest)
 
 #include "result_box_test.moc"
