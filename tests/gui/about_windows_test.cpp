@@ -9,6 +9,7 @@
 #include "gui/app/about_windows.h"
 #include "gui/app/manual_viewer.h"
 #include "support/recording_dialog_service.h"
+#include "support/test_files.h"
 
 using namespace ostrel::gui;
 using namespace ostrel::gui::testing;
@@ -88,10 +89,7 @@ private slots:
 
     void first_loadable_candidate_is_shown() {
         QTemporaryDir folder;
-        QFile broken(folder.filePath("about_ostrel_crypto.png"));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a picture");
-        broken.close();
+        write_file(folder.filePath("about_ostrel_crypto.png"), "not a picture");
         save_picture(folder, "company_info.png", filled(QSize(280, 130), Qt::darkBlue));
         QWidget owner;
         QWidget* window = show_info_about_ostrel_crypto_window(&owner, SCREEN, about_picture_candidates(folder.path(), folder.path()));
@@ -180,11 +178,7 @@ private slots:
         QFETCH(QStringList, attempts);
         QFETCH(bool, fails);
         QTemporaryDir folder;
-        const QString pdf = folder.filePath("Ostrel_Dravik_V1.0.0.pdf");
-        QFile file(pdf);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("%PDF-1.4");
-        file.close();
+        const QString pdf = write_file(folder.filePath("Ostrel_Dravik_V1.0.0.pdf"), "%PDF-1.4");
         RecordingDialogService dialogs;
         FakeLauncher launcher;
         launcher.startable = startable;

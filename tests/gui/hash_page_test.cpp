@@ -11,6 +11,7 @@
 #include "core/tools/hex_text.h"
 #include "gui/widgets/enhanced_radio.h"
 #include "support/page_fixture.h"
+#include "support/test_files.h"
 
 using namespace ostrel::gui;
 using namespace ostrel::gui::testing;
@@ -44,13 +45,6 @@ QString sha256_hex(const QByteArray& bytes) {
     const ostrel::Bytes digest =
         ostrel::digest(ostrel::DigestAlgorithm::SHA256, ostrel::ByteView(data, static_cast<std::size_t>(bytes.size())));
     return QString::fromStdString(ostrel::bytes_to_hex(digest));
-}
-
-QString write_file(const QTemporaryDir& folder, const QString& name, const QByteArray& content) {
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) qFatal("cannot write %s", qPrintable(path));
-    return path;
 }
 
 }  // namespace
@@ -124,7 +118,7 @@ private slots:
         QTemporaryDir folder;
         HashTab page;
         const QByteArray content = patterned(ostrel::HASH_FIELD_FILE_LIMIT);
-        page.press_hash_file(write_file(folder, "fits.bin", content));
+        page.press_hash_file(write_file(folder.filePath("fits.bin"), content));
         QCOMPARE(page.bench.dialogs.shown.at(0).title, QString("选择文件"));
         QVERIFY(page.bench.dialogs.shown.at(0).request.filters.isEmpty());
         QCOMPARE(page.data()->toPlainText(), QString::fromLatin1(content.toHex()));
@@ -132,7 +126,7 @@ private slots:
         QCOMPARE(page.result(), sha256_hex(content));
         QVERIFY(page.bench.dialogs.progress_dialogs.empty());
 
-        page.press_hash_file(write_file(folder, "abc", "abc"));
+        page.press_hash_file(write_file(folder.filePath("abc"), "abc"));
         QCOMPARE(page.data()->toPlainText(), QString("616263"));
         QCOMPARE(page.result(), sha256_hex("abc"));
     }
@@ -141,7 +135,7 @@ private slots:
         QTemporaryDir folder;
         HashTab page;
         page.type("abc");
-        page.press_hash_file(write_file(folder, "empty", {}));
+        page.press_hash_file(write_file(folder.filePath("empty"), {}));
         QCOMPARE(page.data()->toPlainText(), QString());
         QCOMPARE(page.bench.dialogs.last_message()->text, QString("请输入数据"));
     }
@@ -164,7 +158,7 @@ private slots:
         page.type("abc");
         page.driver.select("SM3");
         const QByteArray content = patterned(ostrel::HASH_FIELD_FILE_LIMIT + 1);
-        const QString path = write_file(folder, "大文件.bin", content);
+        const QString path = write_file(folder.filePath("大文件.bin"), content);
         page.press_hash_file(path);
         QCOMPARE(page.bench.dialogs.progress_dialogs.size(), 1u);
         const auto progress = page.bench.dialogs.progress_dialogs[0];
@@ -197,7 +191,7 @@ private slots:
         HashTab page;
         page.type("abc");
         page.press_hash();
-        const QString path = write_file(folder, "large.bin", patterned(4 * ostrel::HASH_FIELD_FILE_LIMIT));
+        const QString path = write_file(folder.filePath("large.bin"), patterned(4 * ostrel::HASH_FIELD_FILE_LIMIT));
         for (int round = 0; round < 2; ++round) {
             page.press_hash_file(path);
             const auto progress = page.bench.dialogs.progress_dialogs.back();

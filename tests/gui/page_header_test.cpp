@@ -8,9 +8,11 @@
 
 #include "gui/app/installation.h"
 #include "gui/widgets/page_header.h"
+#include "support/test_files.h"
 #include "support/test_main.h"
 
 using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
 
 namespace {
 
@@ -77,10 +79,7 @@ private slots:
     }
 
     void missing_or_unreadable_picture_leaves_white_background_with_titles() {
-        QFile broken(work_.filePath("broken.jpg"));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a picture");
-        broken.close();
+        write_file(work_.filePath("broken.jpg"), "not a picture");
 
         for (const QStringList& candidates : {QStringList{work_.filePath("absent.jpg")},
                                               QStringList{work_.filePath("broken.jpg")}}) {

@@ -5,8 +5,10 @@
 #include <QTimer>
 
 #include "gui/app/splash.h"
+#include "support/test_files.h"
 
 using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
 
 namespace {
 
@@ -50,11 +52,8 @@ private slots:
     void missing_or_broken_picture_means_no_splash() {
         QTemporaryDir folder;
         QCOMPARE(show_startup_image(folder.filePath("start.png"), QSize(1920, 1080)), SplashOutcome::NotShown);
-        QFile broken(folder.filePath("broken.png"));
-        QVERIFY(broken.open(QIODevice::WriteOnly));
-        broken.write("not a picture");
-        broken.close();
-        QCOMPARE(show_startup_image(broken.fileName(), QSize(1920, 1080)), SplashOutcome::NotShown);
+        const QString broken = write_file(folder.filePath("broken.png"), "not a picture");
+        QCOMPARE(show_startup_image(broken, QSize(1920, 1080)), SplashOutcome::NotShown);
         QVERIFY(find_splash() == nullptr);
     }
 

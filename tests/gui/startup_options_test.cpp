@@ -4,8 +4,10 @@
 #include <QTest>
 
 #include "gui/app/startup_options.h"
+#include "support/test_files.h"
 
 using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
 
 class StartupOptions : public QObject {
     Q_OBJECT
@@ -36,11 +38,7 @@ private slots:
         QFETCH(QByteArray, config);
         QFETCH(bool, fast);
         QTemporaryDir folder;
-        const QString path = folder.filePath("config.json");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(config);
-        file.close();
+        const QString path = write_file(folder.filePath("config.json"), config);
         QCOMPARE(fast_startup_requested({"ostreldravik"}, path), fast);
     }
 
@@ -62,11 +60,7 @@ private slots:
 
     void command_line_wins_over_config() {
         QTemporaryDir folder;
-        const QString path = folder.filePath("config.json");
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"fast_startup": false})");
-        file.close();
+        const QString path = write_file(folder.filePath("config.json"), R"({"fast_startup": false})");
         QVERIFY(fast_startup_requested({"ostreldravik", "--fast"}, path));
     }
 };

@@ -2,20 +2,11 @@
 #include <QTest>
 
 #include "gui/app/window_geometry.h"
+#include "support/test_files.h"
 #include "support/test_workbench.h"
 
 using namespace ostrel::gui;
 using namespace ostrel::gui::testing;
-
-namespace {
-
-void write_file(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-}  // namespace
 
 class WindowGeometryTest : public QObject {
     Q_OBJECT
