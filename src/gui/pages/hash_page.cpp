@@ -30,8 +30,6 @@ constexpr RowSpacing ROW_SPACING{.above_first = 10, .between = 8};
 constexpr int BUTTON_SPACING = 120;  // 60 pixels on each side of each button
 constexpr int PROGRESS_INTERVAL_MS = 100;
 
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
-
 std::filesystem::path file_path(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 
 }  // namespace

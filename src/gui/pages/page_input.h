@@ -8,13 +8,17 @@
 
 #include <QByteArray>
 #include <QPlainTextEdit>
+#include <QString>
 
 #include "gui/widgets/enhanced_radio.h"
 
 namespace ostrel::gui {
 
+// Text in the core's form, UTF-8.
+inline std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+
 // A field's whole text as UTF-8; the core trims and checks it.
-inline std::string field_text(const QPlainTextEdit* field) { return field->toPlainText().toUtf8().toStdString(); }
+inline std::string field_text(const QPlainTextEdit* field) { return utf8(field->toPlainText()); }
 
 // The core's value for the selection of a radio group whose values are the names of one of the
 // core's name tables (MAC_ALGORITHM_NAMES, CHAIN_MODE_NAMES, ...).

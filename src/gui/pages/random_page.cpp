@@ -13,6 +13,7 @@
 #include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"
+#include "gui/pages/page_input.h"
 #include "gui/widgets/action_button.h"
 #include "gui/widgets/enhanced_radio.h"
 #include "gui/widgets/field_row.h"
@@ -29,8 +30,6 @@ constexpr SectionGaps SECTION_GAPS{.above_title = 10};
 constexpr RowSpacing ROW_SPACING{.above_first = 10, .between = 8};
 constexpr int ENTRY_CHARS = 20;
 constexpr int FORMAT_CHARS = 10;
-
-std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 // Keeps a field at its own width at the left of the space a row gives it.
 QWidget* at_left(QWidget* field) {

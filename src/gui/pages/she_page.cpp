@@ -15,6 +15,7 @@
 #include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"
+#include "gui/pages/page_input.h"
 #include "gui/widgets/action_button.h"
 #include "gui/widgets/field_row.h"
 #include "gui/widgets/hex_field.h"
@@ -178,7 +179,7 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
 void SHEPage::calculate_she_m123() {
     she::SheFields typed;
     for (int i = 0; i < static_cast<int>(inputs_.size()); ++i) {
-        typed.*INPUT_ROWS[i].text = inputs_[i]->toPlainText().toStdString();
+        typed.*INPUT_ROWS[i].text = field_text(inputs_[i]);
     }
     // Defaults go back into the emptied fields, whether or not the calculation then succeeds.
     const she::SheFields filled = she::with_she_defaults(typed);
