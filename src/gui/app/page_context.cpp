@@ -1,6 +1,8 @@
 #include "gui/app/page_context.h"
 
+#include "core/box_titles.h"
 #include "core/engines/custom_sm4.h"
+#include "gui/app/dialog_service.h"
 #include "gui/app/main_window.h"
 
 namespace ostrel::gui {
@@ -8,6 +10,10 @@ namespace ostrel::gui {
 PageContext::PageContext(HSMCryptoGUI& window, DialogService& dialogs) : window_(window), dialogs_(dialogs) {}
 
 PageContext::~PageContext() = default;
+
+void PageContext::show_error(const std::string& message) const {
+    dialogs_.error(QString::fromUtf8(ERROR_TITLE), QString::fromStdString(message));
+}
 
 void PageContext::show_tab_content(const QString& tab_name) const { window_.show_tab_content(tab_name); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <QString>
 
@@ -27,6 +28,8 @@ public:
     PageContext& operator=(const PageContext&) = delete;
 
     DialogService& dialogs() const { return dialogs_; }
+    // The box of a refused or failed operation: the error title and the core's message.
+    void show_error(const std::string& message) const;
 
     // Shows the named page ("SHE", "MAC", ...), building it first if needed.
     void show_tab_content(const QString& tab_name) const;

@@ -6,9 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/box_titles.h"
 #include "core/tools/crc32_tool.h"
-#include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"
 #include "gui/pages/page_input.h"
@@ -75,7 +73,7 @@ void Crc32Page::calculate_crc32() {
         update_text_widget(crc_hex_result_, QString::fromStdString(crc.hex));
         update_text_widget(crc_bin_result_, QString::fromStdString(crc.bits));
     } catch (const std::exception& e) {
-        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(e.what()));
+        context_.show_error(e.what());
     }
 }
 

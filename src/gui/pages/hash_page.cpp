@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "core/box_titles.h"
 #include "core/tools/hash_tool.h"
 #include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
@@ -85,7 +84,7 @@ void HashPage::calculate_hash() {
         update_text_widget(hash_result_text_, QString::fromStdString(digest));
         hash_input_entry_->setPlaceholderText({});
     } catch (const std::exception& e) {
-        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(e.what()));
+        context_.show_error(e.what());
     }
 }
 
@@ -98,7 +97,7 @@ void HashPage::load_file_for_hash() {
     try {
         hex = ostrel::load_file_for_hash(file_path(path));
     } catch (const std::exception& e) {
-        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(e.what()));
+        context_.show_error(e.what());
         return;
     }
     if (!hex) {
@@ -135,7 +134,7 @@ void HashPage::finish_large_file(const QString& path, const FileDigestRun::Outco
     file_run_.reset();
     if (cancelled) return;  // even when the worker had finished: the user asked for nothing to change
     if (!outcome.digest) {
-        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromStdString(outcome.error));
+        context_.show_error(outcome.error);
         return;
     }
     update_editable_text_widget(hash_input_entry_, {});

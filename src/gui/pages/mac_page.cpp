@@ -6,9 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/box_titles.h"
 #include "core/tools/mac_tool.h"
-#include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"
 #include "gui/pages/page_input.h"
@@ -103,7 +101,7 @@ void MacPage::generate_mac() {
                                                      field_text(mac_key_entry_), field_text(mac_data_entry_));
         update_text_widget(mac_result_text_, QString::fromStdString(tag));
     } catch (const std::exception& e) {
-        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(e.what()));
+        context_.show_error(e.what());
     }
 }
 

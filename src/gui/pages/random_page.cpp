@@ -8,9 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/box_titles.h"
 #include "core/tools/random_tool.h"
-#include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"
 #include "gui/pages/page_input.h"
@@ -101,7 +99,7 @@ void RandomPage::generate_random_number() {
                                                                   random_format_from_name(utf8(output_format_var_->currentText())));
         update_text_widget(random_result_text_, QString::fromStdString(result));
     } catch (const std::exception& e) {
-        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(e.what()));
+        context_.show_error(e.what());
     }
 }
 

@@ -192,7 +192,7 @@ void SHEPage::calculate_she_m123() {
     try {
         result = she::calculate_she_m123(filled);
     } catch (const std::exception& error) {
-        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(error.what()));
+        context_.show_error(error.what());
         return;
     }
     update_she_text_widget(results_[M1], QString::fromStdString(result.m1));
@@ -211,7 +211,7 @@ void SHEPage::calculate_she_m45() {
     try {
         result = she::calculate_she_m45(she_current_update_info_);
     } catch (const std::exception& error) {
-        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(error.what()));
+        context_.show_error(error.what());
         return;
     }
     update_she_text_widget(results_[M4], QString::fromStdString(result.m4));

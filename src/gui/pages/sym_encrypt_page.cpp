@@ -8,8 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/box_titles.h"
-#include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"
 #include "gui/pages/page_input.h"
@@ -192,7 +190,7 @@ void SymEncryptPage::run(std::string (*tool)(const SymRequest&, const CustomSM4&
         const std::string result = tool(read_request(), context_.custom_sm4());
         update_text_widget(sym_result_text_, QString::fromStdString(result));
     } catch (const std::exception& e) {
-        context_.dialogs().error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(e.what()));
+        context_.show_error(e.what());
     }
 }
 
