@@ -1,12 +1,11 @@
 #include "core/she/she_aes.h"
 
 #include <algorithm>
-#include <memory>
 #include <string>
 
-#include <openssl/core_names.h>
 #include <openssl/evp.h>
 
+#include "core/engines/cmac.h"
 #include "core/engines/openssl_handles.h"
 #include "core/error.h"
 
@@ -14,13 +13,6 @@ namespace ostrel::she {
 namespace {
 
 constexpr std::size_t AES_BLOCK = 16;
-
-struct EvpMacFree {
-    void operator()(EVP_MAC* mac) const { EVP_MAC_free(mac); }
-};
-struct EvpMacCtxFree {
-    void operator()(EVP_MAC_CTX* ctx) const { EVP_MAC_CTX_free(ctx); }
-};
 
 void require_aes128_key(ByteView key) {
     if (key.size() != AES_BLOCK) {
@@ -67,26 +59,7 @@ Bytes encrypt_cbc(ByteView key, ByteView value, ByteView iv) {
     return encrypt_unpadded(EVP_aes_128_cbc(), key, value, iv.data());
 }
 
-Bytes generate_cmac(ByteView key, ByteView msg) {
-    require_aes128_key(key);
-    std::unique_ptr<EVP_MAC, EvpMacFree> mac(EVP_MAC_fetch(nullptr, "CMAC", nullptr));
-    if (!mac) fail_with_openssl_reason();
-    std::unique_ptr<EVP_MAC_CTX, EvpMacCtxFree> ctx(EVP_MAC_CTX_new(mac.get()));
-    char cipher_name[] = "AES-128-CBC";
-    const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_CIPHER, cipher_name, 0),
-        OSSL_PARAM_construct_end(),
-    };
-    Bytes tag(AES_BLOCK);
-    std::size_t tag_size = 0;
-    if (!ctx || EVP_MAC_init(ctx.get(), key.data(), key.size(), params) != 1 ||
-        EVP_MAC_update(ctx.get(), msg.data(), msg.size()) != 1 ||
-        EVP_MAC_final(ctx.get(), tag.data(), &tag_size, tag.size()) != 1) {
-        fail_with_openssl_reason();
-    }
-    tag.resize(tag_size);
-    return tag;
-}
+Bytes generate_cmac(ByteView key, ByteView msg) { return CustomAES128CMAC().cmac(key, msg); }
 
 Bytes array_xor(ByteView a, ByteView b) {
     Bytes out(std::min(a.size(), b.size()));

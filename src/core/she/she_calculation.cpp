@@ -18,10 +18,6 @@ namespace {
 
 constexpr const char* BANK_RANGES = "1-D, 14-1D, 24-2D, 34-3D, 44-4D";
 
-std::string trimmed(std::string_view text) {
-    return encode_utf8(trim_unicode_space(decode_utf8(text)));
-}
-
 [[noreturn]] void refuse_input(const std::string& reason) { throw Error("输入格式错误: " + reason); }
 
 std::string describe_character(char32_t c) {
@@ -100,7 +96,7 @@ std::string shortened(const std::string& text) {
 
 SheFields with_she_defaults(SheFields fields) {
     const auto fill = [](std::string& field, const std::string& fallback) {
-        if (trimmed(field).empty()) field = fallback;
+        if (trim_text(field).empty()) field = fallback;
     };
     fill(fields.kauth, SHE_DEFAULT_FIELDS.kauth);
     fill(fields.kid, SHE_DEFAULT_FIELDS.kid);
@@ -113,8 +109,8 @@ SheFields with_she_defaults(SheFields fields) {
 
 SheM123Result calculate_she_m123(const SheFields& fields) {
     const SheFields filled = with_she_defaults(fields);
-    const SheFields read{trimmed(filled.kauth), trimmed(filled.kid), trimmed(filled.uid), trimmed(filled.id),
-                         trimmed(filled.authid), trimmed(filled.cid), trimmed(filled.fid)};
+    const SheFields read{trim_text(filled.kauth), trim_text(filled.kid), trim_text(filled.uid), trim_text(filled.id),
+                         trim_text(filled.authid), trim_text(filled.cid), trim_text(filled.fid)};
     SheM123Result result;
     result.info = validated_info(read);
     try {

@@ -54,7 +54,6 @@ inline constexpr const char* SHE_NEED_M123_MESSAGE = "请先计算M1,M2,M3消息
 inline constexpr const char* SHE_M123_DONE_NOTICE = "M1, M2, M3消息计算完成！";
 inline constexpr const char* SHE_M45_DONE_TITLE = "SHE消息计算成功";
 inline constexpr const char* SHE_CLEARED_NOTICE = "所有结果已清空！";
-inline constexpr const char* SHE_CLEAR_FAILED_PREFIX = "清空结果失败: ";
 
 // The notice after "Calculate M4, M5": both results, each cut to 32 characters plus "...".
 std::string she_m45_notice(const SheM45Result& result);

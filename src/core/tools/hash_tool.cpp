@@ -57,20 +57,6 @@ std::size_t read_chunk(std::ifstream& in, const std::filesystem::path& path, std
     return static_cast<std::size_t>(in.gcount());
 }
 
-// Removes white space at both ends and keeps every other byte as it is, even bytes that are
-// not valid UTF-8 (text piped in from a file).
-std::string_view trimmed_bytes(std::string_view text) {
-    const std::u32string characters = decode_utf8(text);
-    const std::u32string_view kept = trim_unicode_space(characters);
-    const auto leading = static_cast<std::size_t>(kept.data() - characters.data());
-    const std::size_t trailing = characters.size() - leading - kept.size();
-    // White space is always a valid sequence, so its byte length is that of its re-encoding.
-    const std::size_t lead_bytes = encode_utf8(std::u32string_view(characters).substr(0, leading)).size();
-    const std::size_t trail_bytes =
-        encode_utf8(std::u32string_view(characters).substr(characters.size() - trailing)).size();
-    return text.substr(lead_bytes, text.size() - lead_bytes - trail_bytes);
-}
-
 ByteView as_bytes(const std::vector<char>& buffer, std::size_t size) {
     return {reinterpret_cast<const std::uint8_t*>(buffer.data()), size};
 }
@@ -102,7 +88,7 @@ DigestAlgorithm hash_algorithm_from_name(std::string_view name) {
 }
 
 std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text) {
-    const std::string_view text = trimmed_bytes(data_text);
+    const std::string text = trim_text(data_text);
     if (text.empty()) throw Error("请输入数据");
     try {
         Bytes data;

@@ -85,8 +85,37 @@ std::u32string_view trim_unicode_space(std::u32string_view text) {
     return text.substr(begin, end - begin);
 }
 
+namespace {
+
+// Byte length of the white-space character that starts at `at`, or 0 when none starts there.
+std::size_t space_length_at(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<unsigned char>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (at + length > text.size()) return 0;
+    const std::u32string decoded = decode_utf8(text.substr(at, length));
+    return decoded.size() == 1 && is_unicode_space(decoded[0]) ? length : 0;
+}
+
+}  // namespace
+
 std::string trim_text(std::string_view text) {
-    return encode_utf8(trim_unicode_space(decode_utf8(text)));
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        const std::size_t length = space_length_at(text, begin);
+        if (length == 0) break;
+        begin += length;
+    }
+    std::size_t end = text.size();
+    while (end > begin) {
+        // Step back to the first byte of the last character.
+        std::size_t start = end - 1;
+        while (start > begin && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
+            --start;
+        }
+        if (space_length_at(text, start) != end - start) break;
+        end = start;
+    }
+    return std::string(text.substr(begin, end - begin));
 }
 
 }  // namespace ostrel

@@ -14,7 +14,8 @@ std::string encode_utf8(std::u32string_view text);
 bool is_unicode_space(char32_t c);
 std::u32string_view trim_unicode_space(std::u32string_view text);
 
-// A field's text as a page reads it: UTF-8 with Unicode white space removed from both ends.
+// A field's text as a page reads it: Unicode white space removed from both ends. Every other
+// byte is kept as it is, even one that is not valid UTF-8 (text piped in from a file).
 std::string trim_text(std::string_view text);
 
 }  // namespace ostrel
