@@ -12,12 +12,7 @@ namespace {
 
 bool is_hex_separator(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-int hex_digit_value(char32_t c) {
-    if (c >= U'0' && c <= U'9') return static_cast<int>(c - U'0');
-    if (c >= U'a' && c <= U'f') return static_cast<int>(c - U'a' + 10);
-    if (c >= U'A' && c <= U'F') return static_cast<int>(c - U'A' + 10);
-    return -1;
-}
+int code_point_digit_value(char32_t c) { return c < 0x80 ? hex_digit_value(static_cast<char>(c)) : -1; }
 
 [[noreturn]] void refuse(const std::string& reason) {
     throw Error("无效的十六进制字符串: " + reason);
@@ -43,6 +38,15 @@ std::string clean_hex_string(std::string_view hex_string) {
     return out;
 }
 
+std::string strip_blanks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ' && c != '\n') out.push_back(c);
+    }
+    return out;
+}
+
 Bytes hex_to_bytes(std::string_view hex_string) {
     const std::u32string text = decode_utf8(clean_hex_string(hex_string));
     if (text.empty()) refuse("十六进制字符串为空");
@@ -51,7 +55,7 @@ Bytes hex_to_bytes(std::string_view hex_string) {
     }
     std::set<char32_t> illegal;
     for (char32_t c : text) {
-        if (hex_digit_value(c) < 0) illegal.insert(c);
+        if (code_point_digit_value(c) < 0) illegal.insert(c);
     }
     if (!illegal.empty()) {
         std::string listed;
@@ -63,8 +67,8 @@ Bytes hex_to_bytes(std::string_view hex_string) {
     }
     Bytes out(text.size() / 2);
     for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<std::uint8_t>(hex_digit_value(text[2 * i]) << 4 |
-                                           hex_digit_value(text[2 * i + 1]));
+        out[i] = static_cast<std::uint8_t>(code_point_digit_value(text[2 * i]) << 4 |
+                                           code_point_digit_value(text[2 * i + 1]));
     }
     return out;
 }

@@ -8,8 +8,21 @@
 
 namespace ostrel {
 
+// The value of one hexadecimal digit of either case, or -1 for any other byte (a byte of a
+// multi-byte UTF-8 character is never a digit, so UTF-8 text can be checked byte by byte).
+constexpr int hex_digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
 // Removes every blank, line feed, carriage return and tab, wherever it stands.
 std::string clean_hex_string(std::string_view hex_string);
+
+// Removes every blank and line feed, wherever it stands, and keeps carriage returns and tabs:
+// the tools that count or group what is left after a field's blanks and line breaks.
+std::string strip_blanks(std::string_view text);
 
 // The standard conversion of typed hex text; throws Error
 // "无效的十六进制字符串: {reason}" naming the first rule the text breaks.

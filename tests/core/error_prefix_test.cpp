@@ -1,0 +1,37 @@
+#include "core/error_prefix.h"
+
+#include <gtest/gtest.h>
+
+#include <new>
+#include <stdexcept>
+
+#include "core/error.h"
+
+namespace ostrel {
+namespace {
+
+std::string refusal_of_step(void (*step)()) {
+    try {
+        with_error_prefix("加密失败: ", step);
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "(no refusal)";
+}
+
+TEST(WithErrorPrefix, ReturnsTheStepsResult) {
+    EXPECT_EQ(with_error_prefix("x: ", [] { return 42; }), 42);
+}
+
+TEST(WithErrorPrefix, PrefixesRefusalsLibraryFailuresAndMemoryExhaustion) {
+    EXPECT_EQ(refusal_of_step([] { throw Error("密钥长度错误"); }), "加密失败: 密钥长度错误");
+    EXPECT_EQ(refusal_of_step([] { throw std::out_of_range("index"); }), "加密失败: index");
+    EXPECT_EQ(refusal_of_step([] { throw std::bad_alloc(); }), "加密失败: 内存不足");
+}
+
+TEST(WithErrorPrefix, LeavesWhatIsNotAStandardExceptionAlone) {
+    EXPECT_THROW(with_error_prefix("x: ", [] { throw 7; }), int);
+}
+
+}  // namespace
+}  // namespace ostrel

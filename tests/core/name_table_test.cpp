@@ -1,0 +1,34 @@
+#include "core/name_table.h"
+
+#include <gtest/gtest.h>
+
+#include "core/error.h"
+
+namespace ostrel {
+namespace {
+
+enum class Fruit { Apple, Pear };
+
+constexpr auto FRUIT_NAMES = name_table<Fruit>("不支持的水果: ", {{"Apple", Fruit::Apple}, {"Pear", Fruit::Pear}});
+
+TEST(NameTable, MapsNamesAndValuesBothWays) {
+    EXPECT_EQ(FRUIT_NAMES.value_of("Pear"), Fruit::Pear);
+    static_assert(FRUIT_NAMES.name_of(Fruit::Apple) == "Apple");
+    EXPECT_EQ(FRUIT_NAMES.names(), (std::vector<std::string>{"Apple", "Pear"}));
+    EXPECT_TRUE(FRUIT_NAMES.contains("Apple"));
+}
+
+TEST(NameTable, RefusesAnUnknownNameInsteadOfFallingBack) {
+    for (const char* name : {"Plum", "apple", "", "Pear "}) {
+        EXPECT_FALSE(FRUIT_NAMES.contains(name));
+        try {
+            FRUIT_NAMES.value_of(name);
+            ADD_FAILURE() << "accepted '" << name << "'";
+        } catch (const Error& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("不支持的水果: ") + name);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
