@@ -52,7 +52,7 @@ std::ifstream open_for_reading(const std::filesystem::path& path, std::uint64_t&
 // the next chunk, so the pieces join into the encoding of the whole.
 void encode_whole_groups(Bytes& data, std::string& out) {
     const std::size_t whole = data.size() / 3 * 3;
-    out += base64_encode(ByteView(data).first(whole));
+    base64_encode_append(ByteView(data).first(whole), out);
     data.erase(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(whole));
 }
 
@@ -125,7 +125,7 @@ std::optional<ToolOutcome> encode_hex_file_to_base64(const std::filesystem::path
         } catch (const Error& e) {
             throw FileContentRefusal(e);
         }
-        encoded += base64_encode(data);
+        base64_encode_append(data, encoded);
         return ToolOutcome{std::move(encoded),
                            BoxMessage{SUCCESS_TITLE, "已从文件 " + path_text(path) + " 读取Hex数据并进行Base64编码"}};
     } catch (const FileContentRefusal&) {

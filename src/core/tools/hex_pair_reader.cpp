@@ -1,5 +1,6 @@
 #include "core/tools/hex_pair_reader.h"
 
+#include <array>
 #include <cstdio>
 
 #include "core/error.h"
@@ -11,6 +12,18 @@ namespace {
 
 // What a byte of the text is, looked up once per byte.
 enum Kind : std::uint8_t { DIGIT, DELETED, LINE_FEED, SPACE, OTHER, LEAD_OF_2, LEAD_OF_3, LEAD_OF_4, NOT_UTF8 };
+
+constexpr std::array<std::int8_t, 256> digit_values() {
+    std::array<std::int8_t, 256> values{};
+    for (int byte = 0; byte < 256; ++byte) {
+        values[static_cast<std::size_t>(byte)] = static_cast<std::int8_t>(hex_digit_value(static_cast<char>(byte)));
+    }
+    return values;
+}
+
+constexpr std::array<std::int8_t, 256> DIGIT_VALUES = digit_values();
+
+int digit_value(char c) { return DIGIT_VALUES[static_cast<std::uint8_t>(c)]; }
 
 constexpr const char* NOT_UTF8_REASON = "不是有效的UTF-8文本";
 
@@ -52,30 +65,65 @@ HexPairReader::HexPairReader(Deleted deleted) {
 }
 
 void HexPairReader::read(std::string_view piece, Bytes& out) {
-    for (const char c : piece) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (!partial_.empty()) {
-            read_utf8_byte(byte);
-            continue;
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+        if (partial_.empty() && !space_in_pair_) {
+            i = read_digit_run(piece, i, out);
+            if (i == piece.size()) break;
         }
-        const Kind kind = static_cast<Kind>(kinds_[byte]);
-        if (kind == LINE_FEED) {
-            ++position_.line;
-            position_.column = 0;
-            continue;
-        }
-        ++position_.column;
-        switch (kind) {
-            case DIGIT: read_digit(hex_digit_value(c), out); break;
-            case DELETED: break;
-            case SPACE: read_space(byte); break;
-            case OTHER: refuse_character(byte); break;
-            case LEAD_OF_2: case LEAD_OF_3: case LEAD_OF_4:
-                partial_.assign(1, c);
-                partial_length_ = kind == LEAD_OF_2 ? 2 : kind == LEAD_OF_3 ? 3 : 4;
-                break;
-            default: refuse(position_, NOT_UTF8_REASON);
-        }
+        read_byte(piece[i], out);
+    }
+}
+
+// Hex text is almost all digits: a run of them is converted in one go, with nothing pending
+// that could make a digit a fault. Returns where the run ends.
+std::size_t HexPairReader::read_digit_run(std::string_view piece, std::size_t begin, Bytes& out) {
+    std::size_t end = begin;
+    while (end < piece.size() && kinds_[static_cast<std::uint8_t>(piece[end])] == DIGIT) ++end;
+    if (end == begin) return end;
+    const char* digits = piece.data() + begin;
+    std::size_t length = end - begin;
+    position_.column += length;
+    digits_ += length;
+    if (high_digit_ >= 0) {
+        out.push_back(static_cast<std::uint8_t>(high_digit_ << 4 | digit_value(*digits)));
+        high_digit_ = -1;
+        ++digits;
+        --length;
+    }
+    const std::size_t pairs = length / 2;
+    const std::size_t filled = out.size();
+    out.resize(filled + pairs);
+    std::uint8_t* bytes = out.data() + filled;
+    for (std::size_t k = 0; k < pairs; ++k) {
+        bytes[k] = static_cast<std::uint8_t>(digit_value(digits[2 * k]) << 4 | digit_value(digits[2 * k + 1]));
+    }
+    if (length % 2 != 0) high_digit_ = digit_value(digits[length - 1]);
+    return end;
+}
+
+void HexPairReader::read_byte(char c, Bytes& out) {
+    const auto byte = static_cast<std::uint8_t>(c);
+    if (!partial_.empty()) {
+        read_utf8_byte(byte);
+        return;
+    }
+    const Kind kind = static_cast<Kind>(kinds_[byte]);
+    if (kind == LINE_FEED) {
+        ++position_.line;
+        position_.column = 0;
+        return;
+    }
+    ++position_.column;
+    switch (kind) {
+        case DIGIT: read_digit(digit_value(c), out); break;
+        case DELETED: break;
+        case SPACE: read_space(byte); break;
+        case OTHER: refuse_character(byte);
+        case LEAD_OF_2: case LEAD_OF_3: case LEAD_OF_4:
+            partial_.assign(1, c);
+            partial_length_ = kind == LEAD_OF_2 ? 2 : kind == LEAD_OF_3 ? 3 : 4;
+            break;
+        default: refuse(position_, NOT_UTF8_REASON);
     }
 }
 

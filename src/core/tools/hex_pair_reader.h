@@ -36,6 +36,8 @@ private:
         std::uint64_t column = 0;
     };
 
+    std::size_t read_digit_run(std::string_view piece, std::size_t begin, Bytes& out);
+    void read_byte(char c, Bytes& out);
     void read_digit(int value, Bytes& out);
     void read_space(char32_t c);
     void read_utf8_byte(std::uint8_t byte);
