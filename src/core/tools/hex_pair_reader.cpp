@@ -70,7 +70,7 @@ void HexPairReader::read(std::string_view piece, Bytes& out) {
             i = read_digit_run(piece, i, out);
             if (i == piece.size()) break;
         }
-        read_byte(piece[i], out);
+        read_byte(piece[i]);
     }
 }
 
@@ -101,7 +101,7 @@ std::size_t HexPairReader::read_digit_run(std::string_view piece, std::size_t be
     return end;
 }
 
-void HexPairReader::read_byte(char c, Bytes& out) {
+void HexPairReader::read_byte(char c) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (!partial_.empty()) {
         read_utf8_byte(byte);
@@ -115,7 +115,7 @@ void HexPairReader::read_byte(char c, Bytes& out) {
     }
     ++position_.column;
     switch (kind) {
-        case DIGIT: read_digit(digit_value(c), out); break;
+        case DIGIT: refuse_space_in_pair();  // other digits are read in runs
         case DELETED: break;
         case SPACE: read_space(byte); break;
         case OTHER: refuse_character(byte);
@@ -143,17 +143,6 @@ void HexPairReader::read_utf8_byte(std::uint8_t byte) {
     partial_.clear();
     if (!is_unicode_space(decoded[0])) refuse_character(decoded[0]);
     read_space(decoded[0]);
-}
-
-void HexPairReader::read_digit(int value, Bytes& out) {
-    if (space_in_pair_) refuse_space_in_pair();
-    if (high_digit_ < 0) {
-        high_digit_ = value;
-    } else {
-        out.push_back(static_cast<std::uint8_t>(high_digit_ << 4 | value));
-        high_digit_ = -1;
-    }
-    ++digits_;
 }
 
 void HexPairReader::read_space(char32_t c) {

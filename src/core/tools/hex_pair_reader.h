@@ -37,8 +37,7 @@ private:
     };
 
     std::size_t read_digit_run(std::string_view piece, std::size_t begin, Bytes& out);
-    void read_byte(char c, Bytes& out);
-    void read_digit(int value, Bytes& out);
+    void read_byte(char c);
     void read_space(char32_t c);
     void read_utf8_byte(std::uint8_t byte);
     [[noreturn]] void refuse_character(char32_t c) const;
