@@ -17,7 +17,9 @@ std::string seen(std::string_view tool, std::string_view field_text) {
     try {
         const ToolOutcome outcome = run_misc_tool(MISC_TOOL_NAMES.value_of(tool), field_text);
         std::string out;
-        if (outcome.notice) out = "[" + std::string(outcome.notice->title) + "] " + outcome.notice->text + "\n";
+        if (outcome.notice) {
+            out.append("[").append(outcome.notice->title).append("] ").append(outcome.notice->text).append("\n");
+        }
         return out + outcome.result;
     } catch (const Base64FormatError& e) {
         return "[格式错误] "s + e.what();
@@ -93,6 +95,12 @@ TEST(MiscTools, ShowWhatTheUserExpects) {
         {"format-space", "abc", "0A BC"},
         {"format-space", "0000000000", "00 00 00 00 00"},
         {"format-space", "\u3000", "[错误] 请输入数据"},
+        // Bytes that are not UTF-8 (from the command line) come back as they were, each a
+        // character outside ASCII.
+        {"c-array", "\xFF" "12", "0x\xFF, 0x12"},
+        {"c-string", "\xFF" "12", "\\x\xFF\\x12"},
+        {"remove-prefix", "ab\xFF", "ab\xFF"},
+        {"format-space", "a\xFF" "b", "0A \xFF" "B"},
         // Base64 of typed hex: blanks anywhere, other white space only between pairs.
         {"base64-encode", "414243", "QUJD"},
         {"base64-encode", "41 42 43", "QUJD"},

@@ -1,5 +1,6 @@
 #include "core/tools/base64_tools.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>

@@ -1,6 +1,5 @@
 #include "core/tools/misc_text_tools.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "core/error.h"
@@ -11,40 +10,57 @@
 namespace ostrel {
 namespace {
 
-bool is_ascii(char32_t c) { return c < 0x80; }
+// One character as it stands in the field: its UTF-8 bytes, or one byte that is not UTF-8 (text
+// from the command line), which passes through unchanged as a character outside ASCII.
+using Character = std::string_view;
 
-std::string text_of(std::u32string_view characters) { return encode_utf8(characters); }
+bool is_ascii(Character c) { return static_cast<unsigned char>(c.front()) < 0x80; }
 
-// The field's characters without any white space; "请输入数据" when the field holds none.
-std::u32string compact_characters(std::string_view field_text) {
-    std::u32string characters = decode_utf8(trim_text(field_text));
-    if (characters.empty()) throw Error("请输入数据");
-    std::erase_if(characters, is_unicode_space);
+bool is_space(Character c) {
+    const std::u32string decoded = decode_utf8(c);
+    return decoded.size() == 1 && is_unicode_space(decoded[0]);
+}
+
+// The field's text trimmed; "请输入数据" when nothing is left.
+std::string trimmed_field(std::string_view field_text) {
+    std::string text = trim_text(field_text);
+    if (text.empty()) throw Error("请输入数据");
+    return text;
+}
+
+// The characters of `text` that are not white space.
+std::vector<Character> non_space_characters(std::string_view text) {
+    std::vector<Character> characters = utf8_characters(text);
+    std::erase_if(characters, is_space);
     return characters;
 }
 
 // Upper case for ASCII letters only: these tools are for hex text, and a full Unicode case
 // mapping could change a pair's length.
-char32_t ascii_upper(char32_t c) { return c >= U'a' && c <= U'z' ? c - U'a' + U'A' : c; }
+std::string ascii_upper(Character c) {
+    std::string out(c);
+    if (out.size() == 1 && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+    return out;
+}
 
 // The characters in upper-case pairs, a "0" put in front of an odd count.
 std::vector<std::string> upper_case_pairs(std::string_view field_text) {
-    std::u32string characters = compact_characters(field_text);
-    if (characters.size() % 2 != 0) characters.insert(characters.begin(), U'0');
-    std::transform(characters.begin(), characters.end(), characters.begin(), ascii_upper);
+    const std::string text = trimmed_field(field_text);
+    std::vector<Character> characters = non_space_characters(text);
+    if (characters.size() % 2 != 0) characters.insert(characters.begin(), "0");
     std::vector<std::string> pairs;
     pairs.reserve(characters.size() / 2);
     for (std::size_t i = 0; i < characters.size(); i += 2) {
-        pairs.push_back(text_of(std::u32string_view(characters).substr(i, 2)));
+        pairs.push_back(ascii_upper(characters[i]) + ascii_upper(characters[i + 1]));
     }
     return pairs;
 }
 
 std::string joined(const std::vector<std::string>& items, std::string_view separator) {
     std::string out;
-    for (const std::string& item : items) {
-        if (!out.empty()) out += separator;
-        out += item;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) out += separator;
+        out += items[i];
     }
     return out;
 }
@@ -65,34 +81,33 @@ std::string without_all(std::string_view text, std::string_view pattern) {
 }  // namespace
 
 std::string convert_to_c_array(std::string_view field_text) {
-    const std::u32string characters = compact_characters(field_text);
+    const std::string text = trimmed_field(field_text);
+    const std::vector<Character> characters = non_space_characters(text);
     // Groups: two ASCII characters, or one other character, or one ASCII character at the very end.
-    std::vector<std::u32string_view> groups;
-    const std::u32string_view text(characters);
+    std::vector<std::string> groups;
     std::size_t position = 0;  // what the characters before count: ASCII 1 each, others 2 each
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0; i < characters.size();) {
         std::size_t length = 1;
-        if (is_ascii(text[i]) && i + 1 < text.size()) {
-            if (!is_ascii(text[i + 1])) {
-                throw Error("位置冲突: ASCII字符 '" + text_of(text.substr(i, 1)) + "' 在位置 " +
-                            std::to_string(position) + " 处无法与中文字符 '" + text_of(text.substr(i + 1, 1)) + "' 配对");
+        if (is_ascii(characters[i]) && i + 1 < characters.size()) {
+            if (!is_ascii(characters[i + 1])) {
+                throw Error("位置冲突: ASCII字符 '" + std::string(characters[i]) + "' 在位置 " + std::to_string(position) +
+                            " 处无法与中文字符 '" + std::string(characters[i + 1]) + "' 配对");
             }
             length = 2;
         }
-        groups.push_back(text.substr(i, length));
-        position += is_ascii(text[i]) ? length : 2;
+        groups.push_back(std::string(characters[i]) + std::string(length == 2 ? characters[i + 1] : ""));
+        position += is_ascii(characters[i]) ? length : 2;
         i += length;
     }
     return with_error_prefix("转换为C数组时发生错误: ", [&] {
-        std::vector<std::string> items;
-        items.reserve(groups.size());
-        for (std::u32string_view group : groups) items.push_back("0x" + text_of(group));
-        return joined(items, ", ");
+        for (std::string& group : groups) group.insert(0, "0x");
+        return joined(groups, ", ");
     });
 }
 
 std::string convert_to_c_string(std::string_view field_text) {
-    const std::u32string characters = compact_characters(field_text);
+    const std::string text = trimmed_field(field_text);
+    const std::vector<Character> characters = non_space_characters(text);
     std::size_t ascii_run = 0;
     for (std::size_t i = 0; i <= characters.size(); ++i) {
         if (i < characters.size() && is_ascii(characters[i])) {
@@ -106,12 +121,11 @@ std::string convert_to_c_string(std::string_view field_text) {
     }
     return with_error_prefix("转换为C字符串时发生错误: ", [&] {
         std::string out;
-        const std::u32string_view text(characters);
-        for (std::size_t i = 0; i < text.size();) {
+        for (std::size_t i = 0; i < characters.size(); ++i) {
+            out += "\\x";
+            out += characters[i];
             // Every ASCII run has an even length, so an ASCII character always starts a pair here.
-            const std::size_t length = is_ascii(text[i]) ? 2 : 1;
-            out += "\\x" + text_of(text.substr(i, length));
-            i += length;
+            if (is_ascii(characters[i])) out += characters[++i];
         }
         return out;
     });
@@ -122,14 +136,16 @@ std::string without_hex_prefixes(std::string_view text) {
 }
 
 std::string remove_hex_prefix(std::string_view field_text) {
-    const std::string text = text_of(compact_characters(field_text));
+    const std::string trimmed = trimmed_field(field_text);
+    std::string text;
+    for (Character c : non_space_characters(trimmed)) text += c;
     return with_error_prefix("移除前缀时发生错误: ", [&] {
         const bool has_prefix = text.find("0x") != std::string::npos || text.find("0X") != std::string::npos ||
                                 text.find("\\x") != std::string::npos;
         if (!has_prefix) return text;
         std::string digits;
         for (char c : without_hex_prefixes(text)) {
-            if (hex_digit_value(c) >= 0) digits.push_back(static_cast<char>(ascii_upper(static_cast<unsigned char>(c))));
+            if (hex_digit_value(c) >= 0) digits += ascii_upper(std::string_view(&c, 1));
         }
         return digits;
     });
