@@ -102,11 +102,14 @@ TEST(IntelHexReader, RefusesWhatIsNoRecordNamingItsLine) {
 // Lines are counted right however the text falls into the reader's chunks, a CR LF split
 // between two of them included.
 TEST(IntelHexReader, CountsLinesAcrossLongTexts) {
-    std::string records;
-    for (unsigned i = 0; i < 20000; ++i) records += record(i & 0xFFFF, 0x00, "5A") + "\r\n";
-    for (std::size_t pad = 0; pad < 16; ++pad) {
-        EXPECT_EQ(outcome(std::string(pad, ' ') + records + "x\r\n"), "第20001行：" + std::string("Hex文件格式错误，行必须以':'开始"))
-            << "pad " << pad;
+    for (const std::string line_end : {"\r\n", "\n", "\r"}) {
+        std::string records;
+        for (unsigned i = 0; i < 20000; ++i) records += record(i & 0xFFFF, 0x00, "5A") + line_end;
+        for (std::size_t pad = 0; pad < 16; ++pad) {
+            EXPECT_EQ(outcome(std::string(pad, ' ') + records + "x" + line_end),
+                      "第20001行：Hex文件格式错误，行必须以':'开始")
+                << "pad " << pad << ", line end " << line_end.size();
+        }
     }
 }
 

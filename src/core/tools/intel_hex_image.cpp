@@ -17,9 +17,13 @@ std::uint64_t end_of(const std::pair<const std::uint32_t, Bytes>& block) {
 void IntelHexImage::write(std::uint32_t address, ByteView bytes) {
     if (!fits_address_space(address, bytes.size())) throw Error("写入地址超出32位地址空间");
     const std::uint64_t end = std::uint64_t{address} + bytes.size();
-    // From the first block that ends after address: replace what blocks hold, fill what lies between.
-    auto it = blocks_.upper_bound(address);
-    if (it != blocks_.begin() && end_of(*std::prev(it)) > address) --it;
+    // From the first block that ends after address: replace what blocks hold, fill what lies
+    // between. Images are mostly written in ascending order, which needs no search.
+    auto it = blocks_.end();
+    if (!blocks_.empty() && end_of(*blocks_.rbegin()) > address) {
+        it = blocks_.upper_bound(address);
+        if (it != blocks_.begin() && end_of(*std::prev(it)) > address) --it;
+    }
     std::uint64_t at = address;
     while (at < end) {
         const ByteView rest = bytes.subspan(at - address);
@@ -50,8 +54,11 @@ std::size_t IntelHexImage::add_to_gap(Blocks::iterator next, std::uint64_t addre
         }
     }
     const std::size_t count = std::min(bytes.size(), BLOCK_SIZE);
-    blocks_.emplace_hint(next, static_cast<std::uint32_t>(address),
-                         Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count)));
+    Bytes block;
+    // A block that continues a full one most likely fills up too (a dense image).
+    if (next != blocks_.begin() && end_of(*std::prev(next)) == address) block.reserve(BLOCK_SIZE);
+    block.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
+    blocks_.emplace_hint(next, static_cast<std::uint32_t>(address), std::move(block));
     return count;
 }
 

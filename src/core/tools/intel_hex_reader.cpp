@@ -126,15 +126,26 @@ void LineSplitter::feed(std::string_view chunk) {
     // A CR LF split between two chunks ends one line, not two.
     if (after_carriage_return_ && chunk.starts_with('\n')) chunk.remove_prefix(1);
     after_carriage_return_ = false;
-    while (!chunk.empty()) {
-        std::size_t end = 0;
-        while (end < chunk.size() && chunk[end] != '\n' && chunk[end] != '\r') ++end;
+    // The next LF and the next CR, each searched for again only once passed: one pass over the
+    // chunk whichever line ends the text uses.
+    const auto next = [&](char c, std::size_t from) {
+        const void* found = std::memchr(chunk.data() + from, c, chunk.size() - from);
+        return found != nullptr ? static_cast<std::size_t>(static_cast<const char*>(found) - chunk.data())
+                                : chunk.size();
+    };
+    std::size_t line_feed = next('\n', 0);
+    std::size_t carriage_return = next('\r', 0);
+    for (std::size_t start = 0; start < chunk.size();) {
+        if (line_feed < start) line_feed = next('\n', start);
+        if (carriage_return < start) carriage_return = next('\r', start);
+        std::size_t end = std::min(line_feed, carriage_return);
         if (end == chunk.size()) {
-            check_length(carried_.size() + chunk.size());
-            carried_.append(chunk);
+            const std::string_view rest = chunk.substr(start);
+            check_length(carried_.size() + rest.size());
+            carried_.append(rest);
             return;
         }
-        complete_line(chunk.substr(0, end));
+        complete_line(chunk.substr(start, end - start));
         if (chunk[end] == '\r') {
             if (end + 1 == chunk.size()) {
                 after_carriage_return_ = true;
@@ -142,7 +153,7 @@ void LineSplitter::feed(std::string_view chunk) {
                 ++end;
             }
         }
-        chunk.remove_prefix(end + 1);
+        start = end + 1;
     }
 }
 
