@@ -17,7 +17,8 @@ std::string runs_text(const IntelHexImage& image) {
         image.copy_bytes(run.start, bytes);
         char start[16];
         std::snprintf(start, sizeof start, "%08X:", run.start);
-        text += (text.empty() ? "" : " ") + std::string(start) + bytes_to_upper_hex(bytes);
+        if (!text.empty()) text += ' ';
+        text.append(start).append(bytes_to_upper_hex(bytes));
     }
     return text;
 }

@@ -39,19 +39,38 @@ void IntelHexImage::write(std::uint32_t address, ByteView bytes) {
     }
 }
 
-std::size_t IntelHexImage::add_to_gap(Blocks::iterator next, std::uint64_t address, ByteView bytes) {
+namespace {
+
+// Makes room for `count` more bytes: geometric growth, capped at one block, so that a full block
+// carries no spare capacity.
+void make_room(Bytes& block, std::size_t count, std::size_t block_size) {
+    if (block.capacity() < block.size() + count) {
+        block.reserve(std::min(block_size, std::max(block.size() * 2, block.size() + count)));
+    }
+}
+
+}  // namespace
+
+std::size_t IntelHexImage::add_to_gap(Blocks::iterator& next, std::uint64_t address, ByteView bytes) {
     if (next != blocks_.begin()) {
         const auto previous = std::prev(next);
         Bytes& block = previous->second;
         if (end_of(*previous) == address && block.size() < BLOCK_SIZE) {
             const std::size_t count = std::min(bytes.size(), BLOCK_SIZE - block.size());
-            // Geometric growth, capped at one block, so a full block carries no spare capacity.
-            if (block.capacity() < block.size() + count) {
-                block.reserve(std::min(BLOCK_SIZE, std::max(block.size() * 2, block.size() + count)));
-            }
+            make_room(block, count, BLOCK_SIZE);
             block.insert(block.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
             return count;
         }
+    }
+    // Bytes just before a block that has room go to its front (and the block now starts earlier),
+    // so that an image written from its end to its start still fills whole blocks.
+    if (next != blocks_.end() && next->first == address + bytes.size() && next->second.size() + bytes.size() <= BLOCK_SIZE) {
+        auto node = blocks_.extract(next++);
+        node.key() = static_cast<std::uint32_t>(address);
+        make_room(node.mapped(), bytes.size(), BLOCK_SIZE);
+        node.mapped().insert(node.mapped().begin(), bytes.begin(), bytes.end());
+        next = blocks_.insert(next, std::move(node));
+        return bytes.size();
     }
     const std::size_t count = std::min(bytes.size(), BLOCK_SIZE);
     Bytes block;

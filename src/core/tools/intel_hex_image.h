@@ -34,7 +34,8 @@ struct ImageRun {
 
 // The bytes of a firmware image by absolute 32-bit address, most addresses usually empty.
 // Held as sorted blocks of consecutive bytes (at most BLOCK_SIZE each), so a dense image costs
-// little more than its byte count and no write ever moves more than one block's bytes.
+// little more than its byte count, written in any order, and no write ever moves more than one
+// block's bytes.
 class IntelHexImage {
 public:
     // Puts bytes at address, address + 1, ...; a byte already at one of those addresses is
@@ -59,8 +60,9 @@ private:
     // next to existing blocks never copies much.
     static constexpr std::size_t BLOCK_SIZE = 4096;
 
-    // Stores the first bytes of a write that falls between blocks, before `next`; returns how many.
-    std::size_t add_to_gap(Blocks::iterator next, std::uint64_t address, ByteView bytes);
+    // Stores the first bytes of a write that falls between blocks, before `next`; returns how
+    // many. `next` stays the block after the gap, or becomes the block that took the bytes.
+    std::size_t add_to_gap(Blocks::iterator& next, std::uint64_t address, ByteView bytes);
 
     // Non-overlapping; neighbours may touch, so one run can span several blocks.
     Blocks blocks_;
