@@ -28,7 +28,7 @@ constexpr std::size_t LONGEST_LINE = 1024;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 constexpr std::string_view FORMAT_ERROR = "Hex记录格式错误";
 
-const std::array<int, 256> DIGIT_VALUES = [] {
+constexpr std::array<int, 256> DIGIT_VALUES = [] {
     std::array<int, 256> values{};
     for (int c = 0; c < 256; ++c) values[static_cast<std::size_t>(c)] = hex_digit_value(static_cast<char>(c));
     return values;
