@@ -21,9 +21,9 @@ public:
 };
 
 // The file dialogs and the progress dialog of the two "F" buttons.
-inline constexpr std::string_view BASE64_ENCODE_FILE_DIALOG_TITLE = "选择要编码的文件(文件内容应为Hex格式)";
-inline constexpr std::string_view BASE64_DECODE_FILE_DIALOG_TITLE = "保存解码结果(Hex格式)";
-inline constexpr std::string_view BASE64_FILE_PROGRESS_TITLE = "Base64编码";
+inline constexpr const char* BASE64_ENCODE_FILE_DIALOG_TITLE = "选择要编码的文件(文件内容应为Hex格式)";
+inline constexpr const char* BASE64_DECODE_FILE_DIALOG_TITLE = "保存解码结果(Hex格式)";
+inline constexpr const char* BASE64_FILE_PROGRESS_TITLE = "Base64编码";
 std::string base64_file_progress_text(std::string_view path);
 
 // "Encode": the field's hex text as Base64. Blanks and line breaks may stand anywhere, other white

@@ -20,7 +20,7 @@ inline constexpr std::string_view BIN_DATA_HEX = "十六进制";
 inline constexpr std::string_view BIN_DATA_TEXT = "UTF-8文本";
 
 // The save dialog of the page.
-inline constexpr std::string_view BIN_FILE_DIALOG_TITLE = "保存BIN文件";
+inline constexpr const char* BIN_FILE_DIALOG_TITLE = "保存BIN文件";
 
 // Decided before the save dialog opens ("请输入数据" when the trimmed field is empty): the text
 // without blanks and line breaks and without every "0x", "0X", "\x" and "," is read as hex when it
