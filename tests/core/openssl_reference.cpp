@@ -3,8 +3,11 @@
 #include <stdexcept>
 
 #include <openssl/core_names.h>
+#include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
+
+#include "core/engines/pem_keys.h"
 
 namespace ostrel::testing {
 namespace {
@@ -59,6 +62,38 @@ Bytes openssl_hmac(const std::string& digest, ByteView key, ByteView data) {
     OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, name.data(), 0),
                            OSSL_PARAM_construct_end()};
     return mac("HMAC", params, key, data);
+}
+
+Bytes openssl_sm2_sign(const std::string& private_key_pem, ByteView e) {
+    const EvpPkeyPtr key = read_private_key_pem(private_key_pem);
+    const EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+    Bytes der(80);
+    std::size_t size = der.size();
+    if (!ctx || EVP_PKEY_sign_init(ctx.get()) != 1 || EVP_PKEY_sign(ctx.get(), der.data(), &size, e.data(), e.size()) != 1) {
+        fail("SM2 signing");
+    }
+    const unsigned char* in = der.data();
+    ECDSA_SIG* sig = d2i_ECDSA_SIG(nullptr, &in, static_cast<long>(size));
+    if (sig == nullptr) fail("SM2 signature");
+    Bytes out(64);
+    BN_bn2binpad(ECDSA_SIG_get0_r(sig), out.data(), 32);
+    BN_bn2binpad(ECDSA_SIG_get0_s(sig), out.data() + 32, 32);
+    ECDSA_SIG_free(sig);
+    return out;
+}
+
+bool openssl_sm2_verify(const std::string& public_key_pem, ByteView e, ByteView r_and_s) {
+    const EvpPkeyPtr key = read_public_key_pem(public_key_pem);
+    ECDSA_SIG* sig = ECDSA_SIG_new();
+    ECDSA_SIG_set0(sig, BN_bin2bn(r_and_s.data(), 32, nullptr), BN_bin2bn(r_and_s.data() + 32, 32, nullptr));
+    unsigned char* der = nullptr;
+    const int size = i2d_ECDSA_SIG(sig, &der);
+    ECDSA_SIG_free(sig);
+    const EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+    const bool valid = ctx && EVP_PKEY_verify_init(ctx.get()) == 1 &&
+                       EVP_PKEY_verify(ctx.get(), der, static_cast<std::size_t>(size), e.data(), e.size()) == 1;
+    OPENSSL_free(der);
+    return valid;
 }
 
 Bytes random_bytes(std::mt19937& generator, std::size_t size) {

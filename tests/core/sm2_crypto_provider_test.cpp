@@ -16,17 +16,6 @@
 namespace ostrel {
 namespace {
 
-// The data file writes a line feed as the two characters \n.
-std::string with_line_feeds(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const bool escape = text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n';
-        out += escape ? '\n' : text[i];
-        if (escape) ++i;
-    }
-    return out;
-}
-
 std::vector<std::size_t> line_lengths(const std::string& text) {
     std::vector<std::size_t> out;
     std::size_t start = 0;
@@ -54,8 +43,8 @@ TEST(SM2CryptoProvider, PublicKeysOfTheEdgeCaseScalars) {
 TEST(SM2CryptoProvider, WritesTheDerLayoutsAsPem) {
     const auto entry = testing::read_known_answers("sm2_key_pem.txt").at(0);
     const KeyPairText pem = SM2CryptoProvider::_hex_to_pem(entry.at("private_key"), entry.at("public_key"));
-    EXPECT_EQ(pem.private_key, with_line_feeds(entry.at("private_key_pem")));
-    EXPECT_EQ(pem.public_key, with_line_feeds(entry.at("public_key_pem")));
+    EXPECT_EQ(pem.private_key, testing::with_line_feeds(entry.at("private_key_pem")));
+    EXPECT_EQ(pem.public_key, testing::with_line_feeds(entry.at("public_key_pem")));
     EXPECT_EQ(bytes_to_hex(pem_body(pem.private_key)), entry.at("private_key_der"));
     EXPECT_EQ(bytes_to_hex(pem_body(pem.public_key)), entry.at("public_key_der"));
     EXPECT_EQ(line_lengths(pem.private_key), (std::vector<std::size_t>{27, 64, 64, 56, 25}));
