@@ -30,7 +30,7 @@ KeyPairText CustomECDSA_secp256r1::make_key() const {
 Bytes CustomECDSA_secp256r1::sign(std::string_view private_key_pem, ByteView message,
                                   std::string_view hash_name) const {
     return with_error_prefix("ECDSA签名失败: ", [&] {
-        const EvpPkeyPtr key = read_private_key_pem(private_key_pem);
+        const EvpPkeyPtr key = read_private_key_pem(private_key_pem, "EC");
         if (!is_p256_key(key.get())) throw Error("私钥不是P-256椭圆曲线密钥");
         const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
         if (!ctx) throw Error(openssl_error_text());
@@ -47,7 +47,7 @@ Bytes CustomECDSA_secp256r1::sign(std::string_view private_key_pem, ByteView mes
 bool CustomECDSA_secp256r1::verify(std::string_view public_key_pem, ByteView message, ByteView signature,
                                    std::string_view hash_name) const {
     try {
-        const EvpPkeyPtr key = read_public_key_pem(public_key_pem);
+        const EvpPkeyPtr key = read_public_key_pem(public_key_pem, "EC");
         if (!is_p256_key(key.get())) return false;
         const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
         const bool valid =

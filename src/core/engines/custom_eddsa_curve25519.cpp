@@ -20,7 +20,7 @@ void check(int result) {
 
 EvpPkeyPtr private_key_from_text(std::string_view text) {
     if (is_pem(text)) {
-        EvpPkeyPtr key = read_private_key_pem(text);
+        EvpPkeyPtr key = read_private_key_pem(text, "ED25519");
         if (!is_key_of_type(key.get(), "ED25519")) throw Error("私钥不是Ed25519密钥");
         return key;
     }
@@ -33,7 +33,7 @@ EvpPkeyPtr private_key_from_text(std::string_view text) {
 
 EvpPkeyPtr public_key_from_text(std::string_view text) {
     if (is_pem(text)) {
-        EvpPkeyPtr key = read_public_key_pem(text);
+        EvpPkeyPtr key = read_public_key_pem(text, "ED25519");
         if (!is_key_of_type(key.get(), "ED25519")) throw Error("公钥不是Ed25519密钥");
         return key;
     }

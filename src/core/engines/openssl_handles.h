@@ -25,6 +25,9 @@ struct EvpPkeyCtxFree {
 struct BnCtxFree {
     void operator()(BN_CTX* ctx) const { BN_CTX_free(ctx); }
 };
+struct BnMontCtxFree {
+    void operator()(BN_MONT_CTX* ctx) const { BN_MONT_CTX_free(ctx); }
+};
 struct EcGroupFree {
     void operator()(EC_GROUP* group) const { EC_GROUP_free(group); }
 };
@@ -40,6 +43,7 @@ using EvpCipherCtxPtr = std::unique_ptr<EVP_CIPHER_CTX, EvpCipherCtxFree>;
 using EvpPkeyPtr = std::unique_ptr<EVP_PKEY, EvpPkeyFree>;
 using EvpPkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, EvpPkeyCtxFree>;
 using BnCtxPtr = std::unique_ptr<BN_CTX, BnCtxFree>;
+using BnMontCtxPtr = std::unique_ptr<BN_MONT_CTX, BnMontCtxFree>;
 using EcGroupPtr = std::unique_ptr<EC_GROUP, EcGroupFree>;
 using EcPointPtr = std::unique_ptr<EC_POINT, EcPointFree>;
 using BioPtr = std::unique_ptr<BIO, BioFree>;

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include <openssl/core_names.h>
+#include <openssl/decoder.h>
 #include <openssl/encoder.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
@@ -22,6 +23,22 @@ BioPtr memory_reader(std::string_view text) {
 // Refuses every password request, so an encrypted key fails instead of prompting on a terminal.
 int no_password(char*, int, int, void*) { return -1; }
 
+// OpenSSL's decoders narrowed to one key type and structure: the general readers try every
+// decoder there is, which costs most of the time of a signature check.
+EvpPkeyPtr decode_as(std::string_view text, const char* structure, const char* type, int selection) {
+    EVP_PKEY* key = nullptr;
+    OSSL_DECODER_CTX* ctx = OSSL_DECODER_CTX_new_for_pkey(&key, "PEM", structure, type, selection, nullptr, nullptr);
+    if (ctx != nullptr && OSSL_DECODER_CTX_get_num_decoders(ctx) > 0 &&
+        OSSL_DECODER_CTX_set_pem_password_cb(ctx, no_password, nullptr) == 1) {
+        auto data = reinterpret_cast<const unsigned char*>(text.data());
+        std::size_t size = text.size();
+        OSSL_DECODER_from_data(ctx, &data, &size);
+    }
+    OSSL_DECODER_CTX_free(ctx);
+    ERR_clear_error();
+    return EvpPkeyPtr(key);
+}
+
 std::string written_text(BIO* bio) {
     char* data = nullptr;
     const long size = BIO_get_mem_data(bio, &data);
@@ -37,7 +54,10 @@ std::string write_pem(Write write) {
 
 }  // namespace
 
-EvpPkeyPtr read_private_key_pem(std::string_view text) {
+EvpPkeyPtr read_private_key_pem(std::string_view text, const char* expected_type) {
+    if (expected_type != nullptr) {
+        if (EvpPkeyPtr key = decode_as(text, nullptr, expected_type, EVP_PKEY_KEYPAIR)) return key;
+    }
     const BioPtr bio = memory_reader(text);
     EvpPkeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, no_password, nullptr));
     ERR_clear_error();
@@ -45,7 +65,10 @@ EvpPkeyPtr read_private_key_pem(std::string_view text) {
     return key;
 }
 
-EvpPkeyPtr read_public_key_pem(std::string_view text) {
+EvpPkeyPtr read_public_key_pem(std::string_view text, const char* expected_type) {
+    if (expected_type != nullptr) {
+        if (EvpPkeyPtr key = decode_as(text, "SubjectPublicKeyInfo", expected_type, EVP_PKEY_PUBLIC_KEY)) return key;
+    }
     const BioPtr bio = memory_reader(text);
     EvpPkeyPtr key(PEM_read_bio_PUBKEY(bio.get(), nullptr, no_password, nullptr));
     ERR_clear_error();

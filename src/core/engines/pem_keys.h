@@ -10,10 +10,12 @@ namespace ostrel {
 
 // An unencrypted private key: PKCS#8 ("PRIVATE KEY") or a key type's own form ("RSA PRIVATE
 // KEY", "EC PRIVATE KEY"). Never asks for a password: an encrypted key is refused like any
-// unreadable text, with Error "无法读取PEM格式的私钥".
-EvpPkeyPtr read_private_key_pem(std::string_view text);
+// unreadable text, with Error "无法读取PEM格式的私钥". `expected_type` ("RSA", "EC",
+// "ED25519") is tried first, which makes reading several times faster; a key of another type is
+// still read, for the caller to name the mismatch.
+EvpPkeyPtr read_private_key_pem(std::string_view text, const char* expected_type = nullptr);
 // A SubjectPublicKeyInfo ("PUBLIC KEY"); Error "无法读取PEM格式的公钥" otherwise.
-EvpPkeyPtr read_public_key_pem(std::string_view text);
+EvpPkeyPtr read_public_key_pem(std::string_view text, const char* expected_type = nullptr);
 
 // Unencrypted PKCS#8 and SubjectPublicKeyInfo, as OpenSSL writes them (line feed at the end).
 std::string private_key_pem(EVP_PKEY* key);

@@ -29,7 +29,7 @@ const char* digest_name(DigestAlgorithm digest) {
 }
 
 EvpPkeyPtr rsa_private_key(std::string_view pem) {
-    EvpPkeyPtr key = read_private_key_pem(pem);
+    EvpPkeyPtr key = read_private_key_pem(pem, "RSA");
     if (!is_key_of_type(key.get(), "RSA")) throw Error("私钥不是RSA密钥");
     return key;
 }
@@ -88,7 +88,7 @@ Bytes rsa_sign(const RsaSignatureScheme& scheme, std::string_view private_key_pe
 bool rsa_verify(const RsaSignatureScheme& scheme, std::string_view public_key_pem, ByteView message,
                 ByteView signature) {
     try {
-        const EvpPkeyPtr key = read_public_key_pem(public_key_pem);
+        const EvpPkeyPtr key = read_public_key_pem(public_key_pem, "RSA");
         if (!is_key_of_type(key.get(), "RSA")) return false;
         const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
         if (!ctx) return false;

@@ -14,6 +14,24 @@ void check(int result) {
     if (result != 1) throw Error(openssl_error_text());
 }
 
+// a^-1 mod n for a secret a, by Fermat's little theorem in constant time, with the Montgomery
+// form of n made once for the run (read-only afterwards, so shared by every thread).
+BigNumber inverse_mod_order(const BigNumber& a) {
+    const BigNumber& n = sm2p256v1_curve().n;
+    static const BnMontCtxPtr montgomery = [&n] {
+        BnMontCtxPtr ctx(BN_MONT_CTX_new());
+        if (!ctx || BN_MONT_CTX_set(ctx.get(), n.get(), big_number_scratch()) != 1) throw Error(openssl_error_text());
+        return ctx;
+    }();
+    static const BigNumber exponent = n - BigNumber(2);
+    BigNumber base(a);
+    BN_set_flags(base.get(), BN_FLG_CONSTTIME);
+    BigNumber inverse;
+    check(BN_mod_exp_mont_consttime(inverse.get(), base.get(), exponent.get(), n.get(), big_number_scratch(),
+                                    montgomery.get()));
+    return inverse;
+}
+
 // x of k*G.
 BigNumber x_of_multiple_of_generator(const EC_GROUP* group, const BigNumber& k) {
     EcPointPtr point(EC_POINT_new(group));
@@ -32,8 +50,7 @@ Bytes sm2_sign_raw(const BigNumber& private_scalar, const BigNumber& e) {
     const BigNumber one(1);
     if (private_scalar < one || private_scalar > n - BigNumber(2)) throw Error("私钥必须在1到n-2之间");
     const EC_GROUP* group = curve_group(curve);
-    // (1 + d)^-1 by Fermat's little theorem: a constant-time power, since d is secret.
-    const BigNumber inverse = (private_scalar + one).mod_exp(n - BigNumber(2), n);
+    const BigNumber inverse = inverse_mod_order(private_scalar + one);
     for (;;) {
         const BigNumber k = BigNumber::random_between(one, n - one);
         const BigNumber r = e.mod_add(x_of_multiple_of_generator(group, k), n);
@@ -51,7 +68,7 @@ bool sm2_verify_raw(const CurvePoint& public_key, const BigNumber& e, ByteView s
     try {
         const PrimeCurve& curve = sm2p256v1_curve();
         const BigNumber& n = curve.n;
-        if (signature.size() != SM2_SIGNATURE_SIZE || !is_on_curve(public_key, curve)) return false;
+        if (signature.size() != SM2_SIGNATURE_SIZE || !public_key) return false;
         const BigNumber r = BigNumber::from_bytes(signature.first(COORDINATE_SIZE));
         const BigNumber s = BigNumber::from_bytes(signature.subspan(COORDINATE_SIZE));
         if (r.is_zero() || r >= n || s.is_zero() || s >= n) return false;
@@ -61,7 +78,7 @@ bool sm2_verify_raw(const CurvePoint& public_key, const BigNumber& e, ByteView s
         const EC_GROUP* group = curve_group(curve);
         const EcPointPtr p = to_ec_point(group, public_key);
         EcPointPtr sum(EC_POINT_new(group));
-        if (!sum) return false;
+        if (!p || !sum) return false;
         check(EC_POINT_mul(group, sum.get(), s.get(), p.get(), t.get(), big_number_scratch()));
         const CurvePoint x1y1 = from_ec_point(group, sum.get());
         return x1y1 && e.mod_add(x1y1->x, n) == r;
