@@ -31,9 +31,10 @@ EcGroupPtr named_group(int nid) {
     return group;
 }
 
-// The SM2 group also gets the table: it speeds up s*G + t*P, the SM2 signature check, by about a
-// fifth (bench/signature_bench.cpp). Multiplications by one secret scalar ignore it and keep
-// the constant-time ladder. P-256 has OpenSSL's own fixed tables already.
+// The SM2 group also gets the table: it takes a few per cent off s*G + t*P, the SM2 signature
+// check, which is what puts that check ahead of OpenSSL's own (bench/signature_bench.cpp).
+// Multiplications by one secret scalar ignore the table and keep the constant-time ladder.
+// P-256 has OpenSSL's own fixed tables already.
 EcGroupPtr group_with_generator_table(int nid) {
     EcGroupPtr group = named_group(nid);
     if (EC_GROUP_precompute_mult(group.get(), big_number_scratch()) != 1) throw Error(openssl_error_text());

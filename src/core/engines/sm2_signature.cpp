@@ -24,10 +24,8 @@ BigNumber inverse_mod_order(const BigNumber& a) {
         return ctx;
     }();
     static const BigNumber exponent = n - BigNumber(2);
-    BigNumber base(a);
-    BN_set_flags(base.get(), BN_FLG_CONSTTIME);
     BigNumber inverse;
-    check(BN_mod_exp_mont_consttime(inverse.get(), base.get(), exponent.get(), n.get(), big_number_scratch(),
+    check(BN_mod_exp_mont_consttime(inverse.get(), a.get(), exponent.get(), n.get(), big_number_scratch(),
                                     montgomery.get()));
     return inverse;
 }
@@ -51,9 +49,10 @@ Bytes sm2_sign_raw(const BigNumber& private_scalar, const BigNumber& e) {
     if (private_scalar < one || private_scalar > n - BigNumber(2)) throw Error("私钥必须在1到n-2之间");
     const EC_GROUP* group = curve_group(curve);
     const BigNumber inverse = inverse_mod_order(private_scalar + one);
+    const BigNumber e_mod_n = e.mod(n);  // e may be as long as a firmware image
     for (;;) {
         const BigNumber k = BigNumber::random_between(one, n - one);
-        const BigNumber r = e.mod_add(x_of_multiple_of_generator(group, k), n);
+        const BigNumber r = e_mod_n.mod_add(x_of_multiple_of_generator(group, k), n);
         if (r.is_zero() || r + k == n) continue;
         const BigNumber s = inverse.mod_mul(k.mod_sub(r.mod_mul(private_scalar, n), n), n);
         if (s.is_zero()) continue;
