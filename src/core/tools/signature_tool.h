@@ -53,7 +53,7 @@ struct SignatureSettings {
 // What the signed bytes are; the two uses differ in three details.
 // - Message (the page's message fields, the command line): RSA hashes with the signing hash label
 //   (the verification label when checking) and PSS salts with the salt value, or, when that is
-//   not a whole number, as many bytes as the digest has; P-256 signatures are DER.
+//   no whole number or is negative, as many bytes as the digest has; P-256 signatures are DER.
 // - FirmwareImage (an address range of an Intel HEX image): signing hashes with the digest the
 //   key's modulus size calls for (2048 bits SHA-256, 3072 SHA-384, 4096 SHA-512, any other
 //   SHA-256) and salts with the digest's length; checking takes the verification label and the
@@ -70,8 +70,9 @@ Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key
                  SignatureUse use = SignatureUse::Message);
 
 // Whether `signature` is valid for `message` under the public key text. A failed check, an
-// unreadable key included, is false; only an RSA verification hash label that names no RSA
-// hash throws (Error "不支持的哈希算法: {hash}").
+// unreadable key included, is false. Only settings the RSA check cannot use throw: a
+// verification hash label that names no RSA hash (Error "不支持的哈希算法: {hash}") and a salt
+// value beyond any key ("PSS盐长度过大: {value}").
 bool verify_bytes(const SignatureSettings& settings, std::string_view public_key_text, ByteView message,
                   ByteView signature, SignatureUse use = SignatureUse::Message);
 
