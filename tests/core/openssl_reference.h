@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/bytes.h"
+#include "core/engines/big_number.h"
 
 // OpenSSL's own implementations, as the reference our engines are compared with.
 namespace ostrel::testing {
@@ -17,6 +18,9 @@ Bytes openssl_cmac(const std::string& cipher, ByteView key, ByteView data);
 
 // HMAC over a digest by name ("SHA256", "SM3").
 Bytes openssl_hmac(const std::string& digest, ByteView key, ByteView data);
+
+// Finite-field DH through OpenSSL's own derivation: other^x mod p in the group (p, g).
+BigNumber openssl_dh_secret(const BigNumber& p, const BigNumber& g, const BigNumber& x, const BigNumber& other);
 
 Bytes random_bytes(std::mt19937& generator, std::size_t size);
 

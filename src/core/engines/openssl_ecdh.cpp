@@ -1,0 +1,89 @@
+#include "core/engines/openssl_ecdh.h"
+
+#include <openssl/core_names.h>
+#include <openssl/err.h>
+#include <openssl/objects.h>
+#include <openssl/pem.h>
+
+#include "core/engines/big_number.h"
+#include "core/error.h"
+
+namespace ostrel {
+namespace {
+
+void check(int result) {
+    if (result <= 0) throw Error(openssl_error_text());
+}
+
+// Refuses every password request, so an encrypted key fails instead of prompting on a terminal.
+int no_password(char*, int, int, void*) { return -1; }
+
+bool is_ec_key(const EVP_PKEY* key) { return EVP_PKEY_is_a(key, "EC") == 1 || EVP_PKEY_is_a(key, "SM2") == 1; }
+
+std::string group_name_of(const EVP_PKEY* key) {
+    char name[80];
+    std::size_t length = 0;
+    if (EVP_PKEY_get_group_name(key, name, sizeof name, &length) != 1) {
+        ERR_clear_error();
+        return "";
+    }
+    return std::string(name, length);
+}
+
+Bytes public_point_of(const EVP_PKEY* key) {
+    std::size_t length = 0;
+    check(EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, nullptr, 0, &length));
+    Bytes point(length);
+    check(EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, point.data(), point.size(), &length));
+    point.resize(length);
+    return point;
+}
+
+
+}  // namespace
+
+std::pair<std::string, std::string> generate_ec_pem_keypair(const char* group_name) {
+    const EvpPkeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", group_name));
+    if (!key) throw Error(openssl_error_text());
+    const BioPtr private_out = memory_bio();
+    check(PEM_write_bio_PrivateKey(private_out.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr));
+    const BioPtr public_out = memory_bio();
+    check(PEM_write_bio_PUBKEY(public_out.get(), key.get()));
+    return {memory_bio_text(private_out.get()), memory_bio_text(public_out.get())};
+}
+
+std::optional<EcPemKeys> read_ec_pem_keys(std::string_view private_text, std::string_view public_text) {
+    const BioPtr private_in = memory_bio(private_text);
+    EvpPkeyPtr own(PEM_read_bio_PrivateKey(private_in.get(), nullptr, no_password, nullptr));
+    const BioPtr public_in = memory_bio(public_text);
+    EvpPkeyPtr other(PEM_read_bio_PUBKEY(public_in.get(), nullptr, no_password, nullptr));
+    // A text OpenSSL cannot read is not a failure here; its queued reasons are of no use later.
+    ERR_clear_error();
+    if (!own || !other) return std::nullopt;
+    return EcPemKeys{std::move(own), std::move(other)};
+}
+
+Bytes ec_shared_secret(const EcPemKeys& keys) {
+    if (!is_ec_key(keys.own_private.get()) || !is_ec_key(keys.other_public.get())) throw Error("不是椭圆曲线密钥");
+    const std::string curve = group_name_of(keys.own_private.get());
+    if (curve != group_name_of(keys.other_public.get())) throw Error("密钥使用的椭圆曲线不匹配");
+    const int nid = OBJ_txt2nid(curve.c_str());
+    if (curve.empty() || nid == NID_undef) throw Error("不支持的椭圆曲线参数");
+
+    const EcGroupPtr group(EC_GROUP_new_by_curve_name(nid));
+    if (!group) throw Error(openssl_error_text());
+    const BigNumber d = BigNumber::from_key_parameter(keys.own_private.get(), OSSL_PKEY_PARAM_PRIV_KEY);
+    const Bytes encoded = public_point_of(keys.other_public.get());
+    const EcPointPtr q(EC_POINT_new(group.get()));
+    const EcPointPtr s(EC_POINT_new(group.get()));
+    if (!q || !s) throw Error(openssl_error_text());
+    // Decoding checks that the point lies on the curve.
+    check(EC_POINT_oct2point(group.get(), q.get(), encoded.data(), encoded.size(), nullptr));
+    check(EC_POINT_mul(group.get(), s.get(), nullptr, q.get(), d.get(), nullptr));
+    if (EC_POINT_is_at_infinity(group.get(), s.get()) == 1) throw Error("共享密钥为无穷远点");
+    BigNumber x;
+    check(EC_POINT_get_affine_coordinates(group.get(), s.get(), x.get(), nullptr, nullptr));
+    return x.to_bytes(static_cast<std::size_t>((EC_GROUP_get_degree(group.get()) + 7) / 8));
+}
+
+}  // namespace ostrel
