@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include <openssl/bio.h>
+#include <openssl/bn.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
 #include <openssl/param_build.h>
@@ -23,6 +24,15 @@ struct EvpPkeyFree {
 struct EvpPkeyCtxFree {
     void operator()(EVP_PKEY_CTX* ctx) const { EVP_PKEY_CTX_free(ctx); }
 };
+struct BnCtxFree {
+    void operator()(BN_CTX* ctx) const { BN_CTX_free(ctx); }
+};
+struct EcGroupFree {
+    void operator()(EC_GROUP* group) const { EC_GROUP_free(group); }
+};
+struct EcPointFree {
+    void operator()(EC_POINT* point) const { EC_POINT_clear_free(point); }
+};
 struct BioFree {
     void operator()(BIO* bio) const { BIO_free(bio); }
 };
@@ -32,22 +42,17 @@ struct OsslParamBldFree {
 struct OsslParamFree {
     void operator()(OSSL_PARAM* params) const { OSSL_PARAM_free(params); }
 };
-struct EcGroupFree {
-    void operator()(EC_GROUP* group) const { EC_GROUP_free(group); }
-};
-struct EcPointFree {
-    void operator()(EC_POINT* point) const { EC_POINT_clear_free(point); }
-};
 
 using EvpMdCtxPtr = std::unique_ptr<EVP_MD_CTX, EvpMdCtxFree>;
 using EvpCipherCtxPtr = std::unique_ptr<EVP_CIPHER_CTX, EvpCipherCtxFree>;
 using EvpPkeyPtr = std::unique_ptr<EVP_PKEY, EvpPkeyFree>;
 using EvpPkeyCtxPtr = std::unique_ptr<EVP_PKEY_CTX, EvpPkeyCtxFree>;
+using BnCtxPtr = std::unique_ptr<BN_CTX, BnCtxFree>;
+using EcGroupPtr = std::unique_ptr<EC_GROUP, EcGroupFree>;
+using EcPointPtr = std::unique_ptr<EC_POINT, EcPointFree>;
 using BioPtr = std::unique_ptr<BIO, BioFree>;
 using OsslParamBldPtr = std::unique_ptr<OSSL_PARAM_BLD, OsslParamBldFree>;
 using OsslParamPtr = std::unique_ptr<OSSL_PARAM, OsslParamFree>;
-using EcGroupPtr = std::unique_ptr<EC_GROUP, EcGroupFree>;
-using EcPointPtr = std::unique_ptr<EC_POINT, EcPointFree>;
 
 // The reason OpenSSL gives for its most recent failure (and clears its error queue).
 std::string openssl_error_text();
