@@ -121,5 +121,41 @@ TEST(KeyExchangeDH, RefusesWithThePrefixOfTheCalculatingSide) {
               "生成接收方密钥对失败: 不支持的密钥长度: 768");
 }
 
+// Each curve the page offers: both sides show the same upper-case key, 96 digits on secp384r1.
+TEST(KeyExchangeECDH, BothSidesShowTheSameKeyOnEveryCurve) {
+    const CustomECDH ecdh;
+    for (const auto& [curve, size] : {std::pair{"secp256r1", 64u}, {"secp384r1", 96u}, {"sm2p256v1", 64u}}) {
+        const ECDHKeyPairResult sender = generate_ecdh_keypair(ecdh, KexParty::Sender, curve);
+        const ECDHKeyPairResult receiver = generate_ecdh_keypair(ecdh, KexParty::Receiver, curve);
+        EXPECT_EQ(sender.notice, std::string("发送方ECDH密钥对生成成功！\n椭圆曲线: ") + curve);
+        EXPECT_EQ(receiver.notice, std::string("接收方ECDH密钥对生成成功！\n椭圆曲线: ") + curve);
+
+        const KexSharedKey sender_key = calculate_ecdh_shared_key(ecdh, KexParty::Sender, sender.keys.private_text,
+                                                                  receiver.keys.public_text);
+        const KexSharedKey receiver_key = calculate_ecdh_shared_key(ecdh, KexParty::Receiver,
+                                                                    receiver.keys.private_text, sender.keys.public_text);
+        EXPECT_EQ(sender_key.shared_key, receiver_key.shared_key) << curve;
+        EXPECT_EQ(sender_key.shared_key.size(), size) << curve;
+        EXPECT_EQ(sender_key.shared_key.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+        EXPECT_EQ(sender_key.notice, "ECDH发送方共享密钥计算成功！");
+        EXPECT_EQ(receiver_key.notice, "ECDH接收方共享密钥计算成功！");
+    }
+}
+
+TEST(KeyExchangeECDH, RefusesWithThePrefixOfTheCalculatingSide) {
+    const CustomECDH ecdh;
+    const ECDHKeyPair sender = ecdh.generate_keypair("secp256r1");
+    const std::string builtin_public = CustomECDH::_generate_builtin_keypair("secp256r1").public_text;
+    const std::string cut_end = sender.public_text.substr(0, sender.public_text.rfind("-----END"));
+    EXPECT_EQ(refusal_text_of([&] { calculate_ecdh_shared_key(ecdh, KexParty::Receiver, cut_end, sender.public_text); }),
+              "计算接收方共享密钥失败: 接收方私钥格式错误");
+    EXPECT_EQ(refusal_text_of([&] { calculate_ecdh_shared_key(ecdh, KexParty::Sender, sender.private_text, builtin_public); }),
+              "计算发送方共享密钥失败: ECDH共享密钥计算失败: 无法解析PEM密钥格式");
+    EXPECT_EQ(refusal_text_of([&] { calculate_ecdh_shared_key(ecdh, KexParty::Receiver, "\n", sender.public_text); }),
+              "接收方计算共享密钥需要：接收方私钥和发送方公钥！");
+    EXPECT_EQ(refusal_text_of([&] { generate_ecdh_keypair(ecdh, KexParty::Sender, "secp521r1"); }),
+              "生成发送方密钥对失败: ECDH密钥生成失败: 不支持的椭圆曲线: secp521r1");
+}
+
 }  // namespace
 }  // namespace ostrel

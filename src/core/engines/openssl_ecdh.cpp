@@ -20,14 +20,22 @@ int no_password(char*, int, int, void*) { return -1; }
 
 bool is_ec_key(const EVP_PKEY* key) { return EVP_PKEY_is_a(key, "EC") == 1 || EVP_PKEY_is_a(key, "SM2") == 1; }
 
-std::string group_name_of(const EVP_PKEY* key) {
-    char name[80];
+std::string text_parameter(const EVP_PKEY* key, const char* parameter) {
+    char text[80];
     std::size_t length = 0;
-    if (EVP_PKEY_get_group_name(key, name, sizeof name, &length) != 1) {
+    if (EVP_PKEY_get_utf8_string_param(key, parameter, text, sizeof text, &length) != 1) {
         ERR_clear_error();
         return "";
     }
-    return std::string(name, length);
+    return std::string(text, length);
+}
+
+// The curve a key names; empty for a key that spells out its curve's parameters (RFC 5480 allows
+// only named curves, and OpenSSL gives such a key the name of a curve whose parameters it
+// matches even when its cofactor is wrong).
+std::string named_curve_of(const EVP_PKEY* key) {
+    if (text_parameter(key, OSSL_PKEY_PARAM_EC_ENCODING) == OSSL_PKEY_EC_ENCODING_EXPLICIT) return "";
+    return text_parameter(key, OSSL_PKEY_PARAM_GROUP_NAME);
 }
 
 Bytes public_point_of(const EVP_PKEY* key) {
@@ -65,10 +73,12 @@ std::optional<EcPemKeys> read_ec_pem_keys(std::string_view private_text, std::st
 
 Bytes ec_shared_secret(const EcPemKeys& keys) {
     if (!is_ec_key(keys.own_private.get()) || !is_ec_key(keys.other_public.get())) throw Error("不是椭圆曲线密钥");
-    const std::string curve = group_name_of(keys.own_private.get());
-    if (curve != group_name_of(keys.other_public.get())) throw Error("密钥使用的椭圆曲线不匹配");
+    const std::string curve = named_curve_of(keys.own_private.get());
+    const std::string other_curve = named_curve_of(keys.other_public.get());
+    if (curve.empty() || other_curve.empty()) throw Error("不支持的椭圆曲线参数");
+    if (curve != other_curve) throw Error("密钥使用的椭圆曲线不匹配");
     const int nid = OBJ_txt2nid(curve.c_str());
-    if (curve.empty() || nid == NID_undef) throw Error("不支持的椭圆曲线参数");
+    if (nid == NID_undef) throw Error("不支持的椭圆曲线参数");
 
     const EcGroupPtr group(EC_GROUP_new_by_curve_name(nid));
     if (!group) throw Error(openssl_error_text());

@@ -28,8 +28,8 @@ std::optional<EcPemKeys> read_ec_pem_keys(std::string_view private_text, std::st
 // The raw ECDH secret: the x coordinate of d·Q, big-endian, as wide as the field. Keys on the
 // SM2 curve are taken as well (OpenSSL's own derivation refuses them), so every key is computed
 // the same way: its scalar and point taken out and multiplied on the named group. Throws Error
-// "密钥使用的椭圆曲线不匹配", "不是椭圆曲线密钥", "不支持的椭圆曲线参数" (a curve without a name) or
-// OpenSSL's reason.
+// "密钥使用的椭圆曲线不匹配", "不是椭圆曲线密钥", "不支持的椭圆曲线参数" (a key with explicit curve
+// parameters instead of a curve name) or OpenSSL's reason.
 Bytes ec_shared_secret(const EcPemKeys& keys);
 
 }  // namespace ostrel

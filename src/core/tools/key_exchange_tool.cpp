@@ -46,6 +46,14 @@ DHKeyPairResult generate_dh_keypair(const CustomDH& dh, KexParty party, std::str
     });
 }
 
+ECDHKeyPairResult generate_ecdh_keypair(const CustomECDH& ecdh, KexParty party, std::string_view curve) {
+    return with_error_prefix(keypair_prefix(party), [&] {
+        ECDHKeyPair keys = ecdh.generate_keypair(curve);
+        std::string notice = std::string(party_word(party)) + "ECDH密钥对生成成功！\n椭圆曲线: " + std::string(curve);
+        return ECDHKeyPairResult{std::move(keys), std::move(notice)};
+    });
+}
+
 std::optional<std::string> kex_missing_keys_warning(KexParty party, std::string_view private_text,
                                                     std::string_view public_text) {
     if (!trim_text(private_text).empty() && !trim_text(public_text).empty()) return std::nullopt;
@@ -62,6 +70,15 @@ KexSharedKey calculate_dh_shared_key(const CustomDH& dh, KexParty party, std::st
         return KexSharedKey{dh_shared_key_display(secret), "DH" + std::string(party_word(party)) +
                                                                "共享密钥计算成功！\n 密钥长度：" +
                                                                std::string(key_length) + "位"};
+    });
+}
+
+KexSharedKey calculate_ecdh_shared_key(const CustomECDH& ecdh, KexParty party, std::string_view private_text,
+                                       std::string_view public_text) {
+    const KeyTexts texts = checked_key_texts(party, private_text, public_text);
+    return with_error_prefix(shared_key_prefix(party), [&] {
+        return KexSharedKey{ecdh.compute_shared_secret(texts.own_private, texts.other_public),
+                            "ECDH" + std::string(party_word(party)) + "共享密钥计算成功！"};
     });
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/engines/custom_dh.h"
+#include "core/engines/custom_ecdh.h"
 #include "core/name_table.h"
 
 // The key exchange page's logic: a sender and a receiver each make a key pair and compute the
@@ -39,6 +40,15 @@ struct DHKeyPairResult {
 // Throws Error "生成发送方密钥对失败: {error}" (receiver: "生成接收方密钥对失败: {error}").
 DHKeyPairResult generate_dh_keypair(const CustomDH& dh, KexParty party, std::string_view key_length);
 
+struct ECDHKeyPairResult {
+    ECDHKeyPair keys;
+    std::string notice;  // "发送方ECDH密钥对生成成功！\n椭圆曲线: secp256r1"
+};
+
+// "Generate key pair" of the ECDH variant on the chosen curve (a name of ECDH_CURVE_NAMES).
+// Throws Error "生成发送方密钥对失败: {error}" (receiver: "生成接收方密钥对失败: {error}").
+ECDHKeyPairResult generate_ecdh_keypair(const CustomECDH& ecdh, KexParty party, std::string_view curve);
+
 // Before a shared key is computed: the warning when the party's private key text or the other
 // party's public key text is blank; nullopt when both hold text.
 std::optional<std::string> kex_missing_keys_warning(KexParty party, std::string_view private_text,
@@ -58,6 +68,12 @@ struct KexSharedKey {
 // is checked first) or the engine's message.
 KexSharedKey calculate_dh_shared_key(const CustomDH& dh, KexParty party, std::string_view private_text,
                                      std::string_view public_text, std::string_view key_length);
+
+// The calculate buttons of the ECDH variant: the same steps and texts as the DH variant's, with
+// the engine's upper-case hex as the shared key and the notice "ECDH发送方共享密钥计算成功！"
+// (or the receiver's).
+KexSharedKey calculate_ecdh_shared_key(const CustomECDH& ecdh, KexParty party, std::string_view private_text,
+                                       std::string_view public_text);
 
 // A DH secret as the page shows it: lower-case hex, zero-padded on the left to 256 digits (a
 // 2048-bit secret keeps all its digits).
