@@ -1,5 +1,6 @@
-// DH-2048 shared secrets per second: our engine (from the key texts, as the page computes them,
-// and from the numbers alone) next to OpenSSL's DH derivation on the same keys, in one run.
+// Shared secrets per second, in one run: DH-2048 from our engine (from the key texts, as the page
+// computes them, and from the numbers alone) next to OpenSSL's DH derivation on the same keys;
+// ECDH on P-256 from standard PEM texts and from built-in texts next to OpenSSL's derivation.
 #include <benchmark/benchmark.h>
 
 #include <openssl/core_names.h>
@@ -8,6 +9,7 @@
 #include <stdexcept>
 
 #include "core/engines/custom_dh.h"
+#include "core/engines/custom_ecdh.h"
 #include "core/engines/dh_key_text.h"
 #include "core/engines/openssl_handles.h"
 
@@ -89,11 +91,50 @@ void openssl_dh_derive(benchmark::State& state, bool validate_peer) {
     state.SetItemsProcessed(state.iterations());
 }
 
+struct ECDHParties {
+    ECDHKeyPair own;
+    ECDHKeyPair other;
+};
+
+enum class EcdhTexts { Standard, BuiltIn };
+
+void our_ecdh(benchmark::State& state, EcdhTexts texts) {
+    const CustomECDH ecdh;
+    const ECDHParties parties = texts == EcdhTexts::Standard
+                                    ? ECDHParties{ecdh.generate_keypair("secp256r1"), ecdh.generate_keypair("secp256r1")}
+                                    : ECDHParties{CustomECDH::_generate_builtin_keypair("secp256r1"),
+                                                  CustomECDH::_generate_builtin_keypair("secp256r1")};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ecdh.compute_shared_secret(parties.own.private_text, parties.other.public_text));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void openssl_ecdh_derive(benchmark::State& state) {
+    const EvpPkeyPtr own(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+    const EvpPkeyPtr other(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+    Bytes secret(32);
+    for (auto _ : state) {
+        const EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, own.get(), nullptr));
+        std::size_t size = secret.size();
+        if (!ctx || EVP_PKEY_derive_init(ctx.get()) != 1 || EVP_PKEY_derive_set_peer(ctx.get(), other.get()) != 1 ||
+            EVP_PKEY_derive(ctx.get(), secret.data(), &size) != 1) {
+            throw std::runtime_error("OpenSSL ECDH derive failed");
+        }
+        benchmark::DoNotOptimize(secret.data());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 }  // namespace
 
 BENCHMARK(our_dh_from_key_texts)->Unit(benchmark::kMillisecond);
 BENCHMARK(our_dh_from_numbers)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(openssl_dh_derive, peer_checked, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(openssl_dh_derive, peer_unchecked, false)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(our_ecdh, p256_standard_pem, EcdhTexts::Standard)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(our_ecdh, p256_builtin_text, EcdhTexts::BuiltIn)->Unit(benchmark::kMicrosecond);
+BENCHMARK(openssl_ecdh_derive)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

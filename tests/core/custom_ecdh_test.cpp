@@ -224,6 +224,14 @@ TEST(CustomECDH, RefusesWithTheReason) {
     for (const Case& c : cases) {
         EXPECT_EQ(refusal_text_of([&] { ecdh.compute_shared_secret(c.own, c.other); }), c.refusal) << c.own << "\n" << c.other;
     }
+    // An encrypted private key is refused at once; nobody is asked for its password on a terminal.
+    const BioPtr in = memory_bio(standard.private_text);
+    const EvpPkeyPtr key(PEM_read_bio_PrivateKey(in.get(), nullptr, nullptr, nullptr));
+    const BioPtr encrypted = memory_bio();
+    char password[] = "secret";
+    ASSERT_EQ(PEM_write_bio_PKCS8PrivateKey(encrypted.get(), key.get(), EVP_aes_128_cbc(), password, 6, nullptr, nullptr), 1);
+    EXPECT_EQ(refusal_text_of([&] { ecdh.compute_shared_secret(memory_bio_text(encrypted.get()), standard.public_text); }),
+              "ECDH共享密钥计算失败: 无法解析PEM密钥格式");
     EXPECT_EQ(refusal_text_of([] { ecdh.generate_keypair("secp521r1"); }), "ECDH密钥生成失败: 不支持的椭圆曲线: secp521r1");
     EXPECT_EQ(refusal_text_of([] { CustomECDH::_generate_builtin_keypair("P-256"); }),
               "ECDH密钥生成失败: 不支持的椭圆曲线: P-256");

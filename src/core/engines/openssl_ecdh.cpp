@@ -1,5 +1,7 @@
 #include "core/engines/openssl_ecdh.h"
 
+#include <algorithm>
+
 #include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/objects.h>
@@ -17,6 +19,23 @@ void check(int result) {
 
 // Refuses every password request, so an encrypted key fails instead of prompting on a terminal.
 int no_password(char*, int, int, void*) { return -1; }
+
+// Whether the text holds a PEM block whose body is Base64 at all. OpenSSL's key decoders take
+// long to refuse a text (a millisecond: they try every format they know), and the workbench's
+// own key texts, which are not Base64, would pay that on every computation.
+bool has_pem_block(std::string_view text) {
+    const BioPtr in = memory_bio(text);
+    char* name = nullptr;
+    char* header = nullptr;
+    unsigned char* data = nullptr;
+    long length = 0;
+    const bool found = PEM_read_bio(in.get(), &name, &header, &data, &length) == 1;
+    OPENSSL_free(name);
+    OPENSSL_free(header);
+    OPENSSL_clear_free(data, static_cast<std::size_t>(std::max(length, 0L)));
+    ERR_clear_error();
+    return found;
+}
 
 bool is_ec_key(const EVP_PKEY* key) { return EVP_PKEY_is_a(key, "EC") == 1 || EVP_PKEY_is_a(key, "SM2") == 1; }
 
@@ -61,6 +80,7 @@ std::pair<std::string, std::string> generate_ec_pem_keypair(const char* group_na
 }
 
 std::optional<EcPemKeys> read_ec_pem_keys(std::string_view private_text, std::string_view public_text) {
+    if (!has_pem_block(private_text) || !has_pem_block(public_text)) return std::nullopt;
     const BioPtr private_in = memory_bio(private_text);
     EvpPkeyPtr own(PEM_read_bio_PrivateKey(private_in.get(), nullptr, no_password, nullptr));
     const BioPtr public_in = memory_bio(public_text);
