@@ -66,7 +66,6 @@ Bytes public_point_of(const EVP_PKEY* key) {
     return point;
 }
 
-
 }  // namespace
 
 std::pair<std::string, std::string> generate_ec_pem_keypair(const char* group_name) {
@@ -108,11 +107,12 @@ Bytes ec_shared_secret(const EcPemKeys& keys) {
     const EcPointPtr s(EC_POINT_new(group.get()));
     if (!q || !s) throw Error(openssl_error_text());
     // Decoding checks that the point lies on the curve.
-    check(EC_POINT_oct2point(group.get(), q.get(), encoded.data(), encoded.size(), nullptr));
-    check(EC_POINT_mul(group.get(), s.get(), nullptr, q.get(), d.get(), nullptr));
+    BN_CTX* ctx = big_number_scratch();
+    check(EC_POINT_oct2point(group.get(), q.get(), encoded.data(), encoded.size(), ctx));
+    check(EC_POINT_mul(group.get(), s.get(), nullptr, q.get(), d.get(), ctx));
     if (EC_POINT_is_at_infinity(group.get(), s.get()) == 1) throw Error("共享密钥为无穷远点");
     BigNumber x;
-    check(EC_POINT_get_affine_coordinates(group.get(), s.get(), x.get(), nullptr, nullptr));
+    check(EC_POINT_get_affine_coordinates(group.get(), s.get(), x.get(), nullptr, ctx));
     return x.to_bytes(static_cast<std::size_t>((EC_GROUP_get_degree(group.get()) + 7) / 8));
 }
 

@@ -19,12 +19,12 @@ std::string shared_key_prefix(KexParty party) { return "计算" + std::string(pa
 
 bool is_armoured(std::string_view text) { return text.starts_with("-----BEGIN") && text.ends_with("-----"); }
 
-// Steps 1 to 3 of every calculation: the trimmed texts, once both are present and framed.
 struct KeyTexts {
     std::string own_private;
     std::string other_public;
 };
 
+// Steps 1 to 3 of every calculation: the trimmed texts, once both are present and framed.
 KeyTexts checked_key_texts(KexParty party, std::string_view private_text, std::string_view public_text) {
     if (auto warning = kex_missing_keys_warning(party, private_text, public_text)) throw Error(*warning);
     KeyTexts texts{trim_text(private_text), trim_text(public_text)};
