@@ -4,11 +4,8 @@
 #include "core/error.h"
 
 namespace ostrel {
-namespace {
 
-bool has_fixed_group(int key_length) { return key_length == 1024 || key_length == 2048; }
-
-}  // namespace
+bool CustomDH::has_fixed_group(int key_length) { return key_length == 1024 || key_length == 2048; }
 
 DHGroup CustomDH::generate_parameters(int key_length) const {
     if (key_length == 1024) return oakley_group_1024();

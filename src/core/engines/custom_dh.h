@@ -25,6 +25,10 @@ class CustomDH {
 public:
     static constexpr int DEFAULT_KEY_LENGTH = 1024;
 
+    // 1024 and 2048 bits: the RFC groups, the same in every run and on every machine. Any other
+    // length needs a group given to use_parameters to agree with another run.
+    static bool has_fixed_group(int key_length);
+
     // The group of a key length. Throws Error "DH参数生成失败: {reason}" when OpenSSL cannot
     // generate one (fewer than 512 bits).
     DHGroup generate_parameters(int key_length = DEFAULT_KEY_LENGTH) const;
