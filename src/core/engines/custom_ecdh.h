@@ -16,7 +16,7 @@ inline constexpr auto ECDH_CURVE_NAMES = name_table<EcdhCurve>("不支持的椭�
     {"secp384r1", EcdhCurve::SECP384R1},
     {"sm2p256v1", EcdhCurve::SM2P256V1},
 });
-inline constexpr std::string_view ECDH_DEFAULT_CURVE = "secp256r1";
+inline constexpr EcdhCurve ECDH_DEFAULT_CURVE = EcdhCurve::SECP256R1;
 
 struct ECDHKeyPair {
     std::string private_text;
@@ -41,7 +41,7 @@ class CustomECDH {
 public:
     // OpenSSL's key pair on the curve, or the built-in one when OpenSSL fails. Throws Error
     // "ECDH密钥生成失败: {reason}", also for a curve name not in ECDH_CURVE_NAMES.
-    ECDHKeyPair generate_keypair(std::string_view curve_name = ECDH_DEFAULT_CURVE) const;
+    ECDHKeyPair generate_keypair(std::string_view curve_name = "secp256r1") const;
 
     // OpenSSL computes when it reads both texts as PEM keys; otherwise the built-in path takes
     // the same texts. Throws Error "ECDH共享密钥计算失败: {reason}".

@@ -37,19 +37,20 @@ KeyTexts checked_key_texts(KexParty party, std::string_view private_text, std::s
 
 }  // namespace
 
-DHKeyPairResult generate_dh_keypair(const CustomDH& dh, KexParty party, std::string_view key_length) {
+DHKeyPairResult generate_dh_keypair(const CustomDH& dh, KexParty party, int key_length) {
     return with_error_prefix(keypair_prefix(party), [&] {
-        DHKeyPair keys = dh.generate_keypair_pem(DH_KEY_LENGTH_NAMES.value_of(key_length));
+        DHKeyPair keys = dh.generate_keypair_pem(key_length);
         std::string notice = std::string(party_word(party)) + "DH密钥对生成成功！\n密钥长度: " +
-                             std::string(key_length) + "位";
+                             std::to_string(key_length) + "位";
         return DHKeyPairResult{std::move(keys), std::move(notice)};
     });
 }
 
-ECDHKeyPairResult generate_ecdh_keypair(const CustomECDH& ecdh, KexParty party, std::string_view curve) {
+ECDHKeyPairResult generate_ecdh_keypair(const CustomECDH& ecdh, KexParty party, EcdhCurve curve) {
     return with_error_prefix(keypair_prefix(party), [&] {
-        ECDHKeyPair keys = ecdh.generate_keypair(curve);
-        std::string notice = std::string(party_word(party)) + "ECDH密钥对生成成功！\n椭圆曲线: " + std::string(curve);
+        const std::string_view name = ECDH_CURVE_NAMES.name_of(curve);
+        ECDHKeyPair keys = ecdh.generate_keypair(name);
+        std::string notice = std::string(party_word(party)) + "ECDH密钥对生成成功！\n椭圆曲线: " + std::string(name);
         return ECDHKeyPairResult{std::move(keys), std::move(notice)};
     });
 }
@@ -62,14 +63,13 @@ std::optional<std::string> kex_missing_keys_warning(KexParty party, std::string_
 }
 
 KexSharedKey calculate_dh_shared_key(const CustomDH& dh, KexParty party, std::string_view private_text,
-                                     std::string_view public_text, std::string_view key_length) {
+                                     std::string_view public_text, int key_length) {
     const KeyTexts texts = checked_key_texts(party, private_text, public_text);
     return with_error_prefix(shared_key_prefix(party), [&] {
-        const BigNumber secret = dh.compute_shared_secret_from_pem(texts.own_private, texts.other_public,
-                                                                   DH_KEY_LENGTH_NAMES.value_of(key_length));
+        const BigNumber secret = dh.compute_shared_secret_from_pem(texts.own_private, texts.other_public, key_length);
         return KexSharedKey{dh_shared_key_display(secret), "DH" + std::string(party_word(party)) +
                                                                "共享密钥计算成功！\n 密钥长度：" +
-                                                               std::string(key_length) + "位"};
+                                                               std::to_string(key_length) + "位"};
     });
 }
 

@@ -21,13 +21,12 @@ inline constexpr auto KEX_ALGORITHM_NAMES = name_table<KexAlgorithm>("不支持�
     {"ECDH", KexAlgorithm::ECDH},
 });
 
-// The DH key lengths offered, in bits; "1024" is chosen at first.
+// The DH key lengths offered, in bits; CustomDH::DEFAULT_KEY_LENGTH is chosen at first.
 inline constexpr auto DH_KEY_LENGTH_NAMES = name_table<int>("不支持的密钥长度: ", {
     {"512", 512},
     {"1024", 1024},
     {"2048", 2048},
 });
-inline constexpr std::string_view DH_DEFAULT_KEY_LENGTH = "1024";
 
 enum class KexParty { Sender, Receiver };
 
@@ -36,18 +35,18 @@ struct DHKeyPairResult {
     std::string notice;  // "发送方DH密钥对生成成功！\n密钥长度: 1024位"
 };
 
-// "Generate key pair" of the DH variant with the party's key length ("512", "1024", "2048").
+// "Generate key pair" of the DH variant with the party's key length in bits.
 // Throws Error "生成发送方密钥对失败: {error}" (receiver: "生成接收方密钥对失败: {error}").
-DHKeyPairResult generate_dh_keypair(const CustomDH& dh, KexParty party, std::string_view key_length);
+DHKeyPairResult generate_dh_keypair(const CustomDH& dh, KexParty party, int key_length);
 
 struct ECDHKeyPairResult {
     ECDHKeyPair keys;
     std::string notice;  // "发送方ECDH密钥对生成成功！\n椭圆曲线: secp256r1"
 };
 
-// "Generate key pair" of the ECDH variant on the chosen curve (a name of ECDH_CURVE_NAMES).
+// "Generate key pair" of the ECDH variant on the chosen curve.
 // Throws Error "生成发送方密钥对失败: {error}" (receiver: "生成接收方密钥对失败: {error}").
-ECDHKeyPairResult generate_ecdh_keypair(const CustomECDH& ecdh, KexParty party, std::string_view curve);
+ECDHKeyPairResult generate_ecdh_keypair(const CustomECDH& ecdh, KexParty party, EcdhCurve curve);
 
 // Before a shared key is computed: the warning when the party's private key text or the other
 // party's public key text is blank; nullopt when both hold text.
@@ -67,7 +66,7 @@ struct KexSharedKey {
 // ("发送方私钥", "接收方公钥"; on the receiver's side "接收方私钥", "发送方公钥"; the private key
 // is checked first) or the engine's message.
 KexSharedKey calculate_dh_shared_key(const CustomDH& dh, KexParty party, std::string_view private_text,
-                                     std::string_view public_text, std::string_view key_length);
+                                     std::string_view public_text, int key_length);
 
 // The calculate buttons of the ECDH variant: the same steps and texts as the DH variant's, with
 // the engine's upper-case hex as the shared key and the notice "ECDH发送方共享密钥计算成功！"
