@@ -5,6 +5,7 @@
 #include <openssl/core_names.h>
 #include <openssl/ec.h>
 #include <openssl/evp.h>
+#include <openssl/param_build.h>
 #include <openssl/params.h>
 
 #include "core/engines/pem_keys.h"
@@ -30,7 +31,42 @@ Bytes mac(const char* algorithm, OSSL_PARAM* params, ByteView key, ByteView data
     return out;
 }
 
+EVP_PKEY* dh_key(const BigNumber& p, const BigNumber& g, const BIGNUM* priv, const BIGNUM* pub) {
+    OSSL_PARAM_BLD* builder = OSSL_PARAM_BLD_new();
+    OSSL_PARAM_BLD_push_BN(builder, OSSL_PKEY_PARAM_FFC_P, p.get());
+    OSSL_PARAM_BLD_push_BN(builder, OSSL_PKEY_PARAM_FFC_G, g.get());
+    if (priv) OSSL_PARAM_BLD_push_BN(builder, OSSL_PKEY_PARAM_PRIV_KEY, priv);
+    if (pub) OSSL_PARAM_BLD_push_BN(builder, OSSL_PKEY_PARAM_PUB_KEY, pub);
+    OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(builder);
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "DH", nullptr);
+    EVP_PKEY* key = nullptr;
+    const bool ok = params && ctx && EVP_PKEY_fromdata_init(ctx) == 1 &&
+                    EVP_PKEY_fromdata(ctx, &key, priv ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY, params) == 1;
+    EVP_PKEY_CTX_free(ctx);
+    OSSL_PARAM_free(params);
+    OSSL_PARAM_BLD_free(builder);
+    if (!ok) fail("DH key");
+    return key;
+}
+
 }  // namespace
+
+BigNumber openssl_dh_secret(const BigNumber& p, const BigNumber& g, const BigNumber& x, const BigNumber& other) {
+    const BigNumber y = g.mod_exp(x, p);
+    EVP_PKEY* own = dh_key(p, g, x.get(), y.get());
+    EVP_PKEY* peer = dh_key(p, g, nullptr, other.get());
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_pkey(nullptr, own, nullptr);
+    Bytes secret(static_cast<std::size_t>(p.bit_count() + 7) / 8);
+    std::size_t size = secret.size();
+    const bool ok = ctx && EVP_PKEY_derive_init(ctx) == 1 && EVP_PKEY_derive_set_peer(ctx, peer) == 1 &&
+                    EVP_PKEY_derive(ctx, secret.data(), &size) == 1;
+    EVP_PKEY_CTX_free(ctx);
+    EVP_PKEY_free(peer);
+    EVP_PKEY_free(own);
+    if (!ok) fail("DH derive");
+    secret.resize(size);
+    return BigNumber::from_bytes(secret);
+}
 
 Bytes openssl_cipher(const std::string& name, bool encrypt, ByteView key, ByteView iv, ByteView data) {
     EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, name.c_str(), nullptr);
