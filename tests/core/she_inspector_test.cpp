@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,9 @@ TEST(SheInspector, FieldsFollowTheFormsHexRules) {
         bad.kid = c.field == &SheInspectFields::kid ? c.text : "g";  // KID is read last
         EXPECT_EQ(testing::refusal_text_of([&] { inspect_she_fields(bad); }), c.refusal) << c.what;
     }
+    // Bytes of other sizes never come from typed fields: the caller's mistake.
+    const MemoryUpdateMessage one_block_m2{Bytes(16), Bytes(16), Bytes(16), {}, {}};
+    EXPECT_THROW(inspect_memory_update(Bytes(16), one_block_m2), std::invalid_argument);
 }
 
 }  // namespace

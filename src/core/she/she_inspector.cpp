@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
 
 #include "core/she/she_aes.h"
 #include "core/she/she_calculation.h"
@@ -56,14 +57,6 @@ SheM2Content read_m2_plaintext(ByteView plain) {
 
 bool reserved_bits_are_zero(ByteView plain) { return (plain[4] & 0x3F) == 0 && all_zero(plain.subspan(5, 11)); }
 
-// The second half of M4 before encryption: the counter in the upper 28 bits, then a single 1.
-Bytes m4_block(std::int64_t c_id) {
-    Bytes block(BLOCK, 0);
-    const auto word = static_cast<std::uint32_t>(c_id) << 4 | 0x8;
-    for (int i = 0; i < 4; ++i) block[i] = static_cast<std::uint8_t>(word >> (24 - 8 * i));
-    return block;
-}
-
 void add_check(SheInspection& out, std::string part, CheckOutcome outcome, std::string message) {
     out.checks.push_back({std::move(part), outcome, std::move(message)});
 }
@@ -113,13 +106,15 @@ void check_m4_header(SheInspection& out, const MemoryUpdateMessage& message) {
     add_check(out, "M4 header", CheckOutcome::Failed, sentence);
 }
 
-void check_m4_counter(SheInspection& out, ByteView k3, ByteView encrypted_block) {
+// The M4 the module should have answered is known; decrypting the one it gave tells what differs.
+void check_m4_counter(SheInspection& out, ByteView k3, ByteView given_block, ByteView expected_block) {
     const std::int64_t expected = out.m2->C_ID;
-    const Bytes block = decrypt_ecb(k3, encrypted_block);
-    if (block == m4_block(expected)) {
+    if (std::equal(given_block.begin(), given_block.end(), expected_block.begin(), expected_block.end())) {
         add_check(out, "M4 counter", CheckOutcome::Passed, "M4 confirms counter " + hex_number(expected) + " under KEY_NEW");
         return;
     }
+    // The plaintext is the counter in the upper 28 bits of the first word, a single 1, then zeros.
+    const Bytes block = decrypt_ecb(k3, given_block);
     if ((block[3] & 0x0F) == 0x8 && all_zero(ByteView(block).subspan(4))) {
         add_check(out, "M4 counter", CheckOutcome::Failed,
                   "M4 carries counter " + hex_number(be32(block) >> 4) + ", expected " + hex_number(expected));
@@ -129,21 +124,30 @@ void check_m4_counter(SheInspection& out, ByteView k3, ByteView encrypted_block)
               "M4 does not decrypt under KEY_NEW: the module holds another key, or M4 was altered");
 }
 
-void check_answer(SheInspection& out, const MemoryUpdateMessage& message) {
+// The module's answer against the one the engine computes from the record M1 and M2 carry.
+void check_answer(SheInspection& out, ByteView KEY_AuthID, const MemoryUpdateMessage& message) {
     const KeyBank& bank = *out.bank;
-    const Bytes& key = out.m2->KEY_NEW;
-    const Bytes k3 = mp_kdf(key, bank.KEY_UPDATE_ENC_C);
-    const Bytes k4 = mp_kdf(key, bank.KEY_UPDATE_MAC_C);
+    MemoryUpdateInfo record;
+    record.KEY_NEW = out.m2->KEY_NEW;
+    record.KEY_AuthID.assign(KEY_AuthID.begin(), KEY_AuthID.end());
+    record.UID = out.UID;
+    record.ID = *out.ID;
+    record.AuthID = out.authid_low_bits;
+    record.C_ID = out.m2->C_ID;
+    record.F_ID = out.m2->F_ID;
+    const MemoryUpdateMessage expected = generate_message_corrected(record, bank.KEY_UPDATE_ENC_C, bank.KEY_UPDATE_MAC_C);
+
     const bool has_m4 = !message.M4.empty();
     if (has_m4) {
         check_m4_header(out, message);
-        check_m4_counter(out, k3, ByteView(message.M4).subspan(BLOCK));
+        check_m4_counter(out, mp_kdf(record.KEY_NEW, bank.KEY_UPDATE_ENC_C), ByteView(message.M4).subspan(BLOCK),
+                         ByteView(expected.M4).subspan(BLOCK));
     }
     if (message.M5.empty()) return;
     // With M4 at hand, M5 is checked against it, so that each part's fault is named on its own.
-    const Bytes m4 = has_m4 ? message.M4 : joined(message.M1, encrypt_ecb(k3, m4_block(out.m2->C_ID)));
+    const Bytes m5 = has_m4 ? generate_cmac(mp_kdf(record.KEY_NEW, bank.KEY_UPDATE_MAC_C), message.M4) : expected.M5;
     const std::string what = has_m4 ? "M4" : "the expected M4";
-    if (generate_cmac(k4, m4) == message.M5) {
+    if (m5 == message.M5) {
         add_check(out, "M5", CheckOutcome::Passed, "M5 matches " + what + " under KEY_NEW");
     } else {
         add_check(out, "M5", CheckOutcome::Failed, "M5 does not match " + what + " under KEY_NEW");
@@ -189,6 +193,15 @@ bool SheInspection::all_passed() const {
 }
 
 SheInspection inspect_memory_update(ByteView KEY_AuthID, const MemoryUpdateMessage& message, ByteView expected_key) {
+    const auto sized = [](std::size_t size, std::size_t wanted, bool optional) {
+        return size == wanted || (optional && size == 0);
+    };
+    if (!sized(KEY_AuthID.size(), 16, false) || !sized(message.M1.size(), 16, false) ||
+        !sized(message.M2.size(), 32, false) || !sized(message.M3.size(), 16, false) ||
+        !sized(message.M4.size(), 32, true) || !sized(message.M5.size(), 16, true) ||
+        !sized(expected_key.size(), 16, true)) {
+        throw std::invalid_argument("inspect_memory_update: a key or message of the wrong size");
+    }
     SheInspection out;
     out.UID.assign(message.M1.begin(), message.M1.begin() + UID_SIZE);
     out.id_low_bits = message.M1[UID_SIZE] >> 4;
@@ -213,7 +226,7 @@ SheInspection inspect_memory_update(ByteView KEY_AuthID, const MemoryUpdateMessa
         add_check(out, "KID", same ? CheckOutcome::Passed : CheckOutcome::Failed,
                   same ? "KEY_NEW equals KID" : "KEY_NEW differs from KID");
     }
-    check_answer(out, message);
+    check_answer(out, KEY_AuthID, message);
     return out;
 }
 

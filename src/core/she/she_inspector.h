@@ -50,7 +50,8 @@ struct SheInspection {
 //
 // The bank follows from the slot that is written, but M1 holds only its low four bits: 0x04 may
 // be slot 0x04, 0x14, 0x24, 0x34 or 0x44. Each such bank is tried, and the one under whose
-// constants M3 matches names the slot. The inputs' sizes are the caller's to check.
+// constants M3 matches names the slot. Other sizes than these are a mistake of the caller
+// (std::invalid_argument); inspect_she_fields reads typed text with the user's checks.
 SheInspection inspect_memory_update(ByteView KEY_AuthID, const MemoryUpdateMessage& message,
                                     ByteView expected_key = {});
 
