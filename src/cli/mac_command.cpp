@@ -1,7 +1,6 @@
 #include <memory>
 
-#include "cli/choice_option.h"
-#include "cli/command_support.h"
+#include "cli/command.h"
 #include "cli/commands.h"
 #include "core/tools/mac_tool.h"
 
@@ -9,20 +8,15 @@ namespace ostrel::cli {
 
 void add_mac_command(CLI::App& app) {
     struct Options {
-        MacAlgorithm algorithm = MacAlgorithm::AES128_CMAC;
+        MacAlgorithm algorithm{};
         std::string key, data;
     };
     auto options = std::make_shared<Options>();
-    CLI::App* mac = app.add_subcommand("mac", "CMAC or HMAC of hex data; prints the tag as lower-case hex");
-    add_choice(*mac, "--algo", options->algorithm, MAC_ALGORITHM_NAMES, "MAC algorithm")->required();
-    mac->add_option("--key", options->key, "key as hex text, - for standard input")->required();
-    mac->add_option("--data", options->data, "data as hex text, - for standard input")->required();
-    mac->callback([options] {
-        print_result_lines([&] {
-            return std::vector<std::string>{
-                generate_mac(options->algorithm, option_text(options->key), option_text(options->data))};
-        });
-    });
+    Command mac(app, "mac", "CMAC or HMAC of hex data; prints the tag as lower-case hex");
+    mac.add_choice("--algo", options->algorithm, MAC_ALGORITHM_NAMES, "MAC algorithm")->required();
+    mac.add_text("--key", options->key, "key as hex text")->required();
+    mac.add_text("--data", options->data, "data as hex text")->required();
+    mac.prints([options] { return Lines{generate_mac(options->algorithm, options->key, options->data)}; });
 }
 
 }  // namespace ostrel::cli

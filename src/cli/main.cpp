@@ -1,6 +1,6 @@
-#include <CLI/CLI.hpp>
+#include <string>
 
-#include "cli/command_support.h"
+#include "cli/command.h"
 #include "cli/commands.h"
 #include "core/product.h"
 
@@ -17,15 +17,5 @@ int main(int argc, char** argv) {
     ostrel::cli::add_hash_command(app);
     ostrel::cli::add_random_command(app);
 
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::Error& e) {
-        const int status = app.exit(e);
-        // Usage mistakes share one status so scripts can tell them from refused input.
-        return status == 0 || status == ostrel::cli::EXIT_REFUSED ? status : 1;
-    }
-    if (app.get_subcommands().empty()) {
-        std::cout << app.help();
-    }
-    return 0;
+    return ostrel::cli::run_command_line(app, argc, argv);
 }

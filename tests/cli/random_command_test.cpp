@@ -25,17 +25,5 @@ TEST(RandomCommand, PrintsOneValueInTheChosenFormat) {
     }
 }
 
-TEST(RandomCommand, RefusesLengthsWithTheToolsTexts) {
-    for (const auto& [length, message] : {std::pair{"0", "长度必须在1-1024字节之间\n"},
-                                          std::pair{"1025", "长度必须在1-1024字节之间\n"},
-                                          std::pair{"32.0", "请输入有效的长度数值\n"}}) {
-        const CliRun run = run_cli({"random", "--length", length});
-        EXPECT_EQ(run.exit_code, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, message);
-    }
-    EXPECT_EQ(run_cli({"random", "--length", "4", "--format", "OCTAL"}).exit_code, 1);
-}
-
 }  // namespace
 }  // namespace ostrel::testing

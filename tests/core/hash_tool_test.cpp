@@ -31,7 +31,7 @@ TEST(CalculateHash, KnownAnswers) {
     const auto cases = testing::read_known_answers("digest_vectors.txt");
     ASSERT_FALSE(cases.empty());
     for (const auto& c : cases) {
-        EXPECT_EQ(calculate_hash(hash_algorithm_from_name(c.at("algorithm")), c.at("data")), c.at("digest"))
+        EXPECT_EQ(calculate_hash(HASH_ALGORITHM_NAMES.value_of(c.at("algorithm")), c.at("data")), c.at("digest"))
             << c.at("algorithm") << " of " << c.at("data");
     }
 }
@@ -50,7 +50,7 @@ TEST(CalculateHash, ReadsHexWhenItCanAndTextOtherwise) {
 TEST(CalculateHash, Refusals) {
     EXPECT_EQ(error_of([] { calculate_hash(DigestAlgorithm::SM3, " \r\n\t "); }), "请输入数据");
     EXPECT_EQ(error_of([] { calculate_hash(DigestAlgorithm::SM3, ""); }), "请输入数据");
-    EXPECT_EQ(error_of([] { hash_algorithm_from_name("MD5"); }), "不支持的哈希算法: MD5");
+    EXPECT_EQ(error_of([] { HASH_ALGORITHM_NAMES.value_of("MD5"); }), "不支持的哈希算法: MD5");
 }
 
 class HashFile : public ::testing::Test {

@@ -47,11 +47,11 @@ TEST(RandomFormat, WritesHexBase64AndBits) {
 }
 
 TEST(RandomFormat, NamesAsTheToolShowsThem) {
-    EXPECT_EQ(random_source_from_name("TRNG"), RandomSource::TRNG);
-    EXPECT_EQ(random_source_from_name("PRNG"), RandomSource::PRNG);
-    EXPECT_EQ(random_format_from_name("HEX"), RandomFormat::HEX);
-    EXPECT_EQ(random_format_from_name("BASE64"), RandomFormat::BASE64);
-    EXPECT_EQ(random_format_from_name("BINARY"), RandomFormat::BINARY);
+    EXPECT_EQ(RANDOM_SOURCE_NAMES.value_of("TRNG"), RandomSource::TRNG);
+    EXPECT_EQ(RANDOM_SOURCE_NAMES.value_of("PRNG"), RandomSource::PRNG);
+    EXPECT_EQ(RANDOM_FORMAT_NAMES.value_of("HEX"), RandomFormat::HEX);
+    EXPECT_EQ(RANDOM_FORMAT_NAMES.value_of("BASE64"), RandomFormat::BASE64);
+    EXPECT_EQ(RANDOM_FORMAT_NAMES.value_of("BINARY"), RandomFormat::BINARY);
 }
 
 TEST(GenerateRandomNumber, BothSourcesInEveryFormat) {

@@ -147,7 +147,7 @@ TEST(SymmetricPage, AesStreamModesDecryptAnyLength) {
     for (ChainMode mode : {CFB, OFB, CTR}) {
         const std::string whole = sym_decrypt({AES, mode, NONE, KEY_128, IV_16, std::string(DATA_15) + "ff"}, sm4);
         EXPECT_EQ(sym_decrypt({AES, mode, NONE, KEY_128, IV_16, DATA_15}, sm4), whole.substr(0, 30))
-            << chain_mode_name(mode);
+            << CHAIN_MODE_NAMES.name_of(mode);
     }
 }
 

@@ -74,7 +74,7 @@ AesCipher::AesCipher(ChainMode mode, ByteView key, ByteView iv) {
         throw Error("AES密钥长度必须为16、24或32字节，当前长度: " + std::to_string(key.size()) + "字节");
     }
     if (mode != ChainMode::ECB && iv.size() != BLOCK_SIZE) {
-        throw Error("AES " + std::string(chain_mode_name(mode)) + "模式IV长度必须为16字节，当前长度: " +
+        throw Error("AES " + std::string(CHAIN_MODE_NAMES.name_of(mode)) + "模式IV长度必须为16字节，当前长度: " +
                     std::to_string(iv.size()) + "字节");
     }
     setup_ = std::make_unique<Setup>(Setup{mode, evp_cipher(mode, key.size()), Bytes(key.begin(), key.end()),

@@ -83,4 +83,7 @@ private:
     std::unique_ptr<BIGNUM, BignumFree> value_;
 };
 
+// The calling thread's scratch context for OpenSSL's big-number and curve operations.
+BN_CTX* big_number_scratch();
+
 }  // namespace ostrel

@@ -77,16 +77,6 @@ std::string readable_size(std::uint64_t size) {
 
 }  // namespace
 
-DigestAlgorithm hash_algorithm_from_name(std::string_view name) {
-    constexpr DigestAlgorithm algorithms[] = {DigestAlgorithm::SHA224, DigestAlgorithm::SHA256,
-                                              DigestAlgorithm::SHA384, DigestAlgorithm::SHA512,
-                                              DigestAlgorithm::SM3};
-    for (std::size_t i = 0; i < HASH_ALGORITHM_NAMES.size(); ++i) {
-        if (HASH_ALGORITHM_NAMES[i] == name) return algorithms[i];
-    }
-    throw Error("不支持的哈希算法: " + std::string(name));
-}
-
 std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text) {
     const std::string text = trim_text(data_text);
     if (text.empty()) throw Error("请输入数据");

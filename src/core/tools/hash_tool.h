@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -9,15 +8,18 @@
 #include <string_view>
 
 #include "core/engines/message_digest.h"
+#include "core/name_table.h"
 
 namespace ostrel {
 
 // The algorithms of the hash tool, in the order it offers them.
-inline constexpr std::array<std::string_view, 5> HASH_ALGORITHM_NAMES = {"SHA-224", "SHA-256", "SHA-384",
-                                                                          "SHA-512", "SM3"};
-
-// "SHA-256" and so on; throws Error "不支持的哈希算法: {name}" for any other name.
-DigestAlgorithm hash_algorithm_from_name(std::string_view name);
+inline constexpr auto HASH_ALGORITHM_NAMES = name_table<DigestAlgorithm>("不支持的哈希算法: ", {
+    {"SHA-224", DigestAlgorithm::SHA224},
+    {"SHA-256", DigestAlgorithm::SHA256},
+    {"SHA-384", DigestAlgorithm::SHA384},
+    {"SHA-512", DigestAlgorithm::SHA512},
+    {"SM3", DigestAlgorithm::SM3},
+});
 
 // "Hash": the digest of the data field as lower-case hex. The field's text, trimmed, is read as
 // hex when hex_to_bytes accepts it and as UTF-8 text otherwise; the choice is made on every call.
@@ -43,7 +45,7 @@ std::optional<std::string> calculate_file_hash(DigestAlgorithm algorithm, const 
 
 // While a file above the limit is digested: the progress dialog's title and its line
 // ("正在计算 SHA-256 摘要: {path}").
-inline constexpr std::string_view FILE_HASH_PROGRESS_TITLE = "文件哈希计算";
+inline constexpr const char* FILE_HASH_PROGRESS_TITLE = "文件哈希计算";
 std::string file_hash_progress_text(std::string_view algorithm_name, std::string_view path);
 
 // Afterwards, in place of the file's hex, the data field stays empty and shows this note on

@@ -1,21 +1,21 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
-#include <utility>
+
+#include "core/name_table.h"
 
 // The MAC page's logic: a tag over hex data with one of four algorithms.
 namespace ostrel {
 
 enum class MacAlgorithm { AES128_CMAC, SM4_CMAC, SHA256_HMAC, SM3_HMAC };
 
-inline constexpr std::array<std::pair<std::string_view, MacAlgorithm>, 4> MAC_ALGORITHM_NAMES = {{
+inline constexpr auto MAC_ALGORITHM_NAMES = name_table<MacAlgorithm>("不支持的MAC算法: ", {
     {"AES128_CMAC", MacAlgorithm::AES128_CMAC},
     {"SM4_CMAC", MacAlgorithm::SM4_CMAC},
     {"SHA256_HMAC", MacAlgorithm::SHA256_HMAC},
     {"SM3_HMAC", MacAlgorithm::SM3_HMAC},
-}};
+});
 
 // "MAC": the tag as lower-case hex (32 digits for the CMACs, 64 for the HMACs), or Error
 // whose text is exactly what the page's error box shows. The texts are Key and Data as typed.

@@ -30,16 +30,6 @@ std::string bits(ByteView data) {
 
 }  // namespace
 
-RandomSource random_source_from_name(std::string_view name) {
-    return name == "TRNG" ? RandomSource::TRNG : RandomSource::PRNG;
-}
-
-RandomFormat random_format_from_name(std::string_view name) {
-    if (name == "HEX") return RandomFormat::HEX;
-    if (name == "BASE64") return RandomFormat::BASE64;
-    return RandomFormat::BINARY;
-}
-
 std::size_t read_random_length(std::string_view length_text) {
     const std::u32string text = decode_utf8(length_text);
     std::u32string_view rest = trim_unicode_space(text);

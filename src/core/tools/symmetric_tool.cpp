@@ -39,7 +39,7 @@ struct Operation {
         const ChainMode mode = request.mode;
         if (mode == ChainMode::ECB) return {};
         const std::string iv_text = trim_text(request.iv_text);
-        const std::string mode_name(chain_mode_name(mode));
+        const std::string mode_name(CHAIN_MODE_NAMES.name_of(mode));
         const bool ctr = mode == ChainMode::CTR;
         if (iv_text.empty()) throw Error(ctr ? "CTR模式需要Nonce" : mode_name + "模式需要IV");
         Bytes iv = refused_as(failure_prefix(), [&] { return hex_to_bytes(iv_text); });
@@ -74,7 +74,7 @@ struct Operation {
         }
         const Bytes iv = read_iv();
         const std::string engine_failure =
-            "SM4 " + std::string(chain_mode_name(request.mode)) + (encrypting ? "加密失败: " : "解密失败: ");
+            "SM4 " + std::string(CHAIN_MODE_NAMES.name_of(request.mode)) + (encrypting ? "加密失败: " : "解密失败: ");
         return refused_as(engine_failure, [&] { return run_sm4_mode(sm4, iv); });
     }
 

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
-#include <utility>
 
 #include "core/engines/chain_mode.h"
 #include "core/engines/custom_sm4.h"
+#include "core/name_table.h"
 
 // The symmetric encryption page's logic: AES (OpenSSL) or SM4 (CustomSM4) in one of five
 // modes over hex text, without padding.
@@ -14,20 +12,20 @@ namespace ostrel {
 
 enum class SymAlgorithm { AES, SM4 };
 
-inline constexpr std::array<std::pair<std::string_view, SymAlgorithm>, 2> SYM_ALGORITHM_NAMES = {{
+inline constexpr auto SYM_ALGORITHM_NAMES = name_table<SymAlgorithm>("不支持的算法: ", {
     {"AES", SymAlgorithm::AES},
     {"SM4", SymAlgorithm::SM4},
-}};
+});
 
 // Only NoPadding is carried out; the other choices are offered and refused.
 enum class PaddingMode { NoPadding, ISO9797_1_M1, ISO9797_1_M2, PKCS7 };
 
-inline constexpr std::array<std::pair<std::string_view, PaddingMode>, 4> PADDING_MODE_NAMES = {{
+inline constexpr auto PADDING_MODE_NAMES = name_table<PaddingMode>("不支持的填充模式: ", {
     {"NoPadding", PaddingMode::NoPadding},
     {"ISO9797_1_M1", PaddingMode::ISO9797_1_M1},
     {"ISO9797_1_M2", PaddingMode::ISO9797_1_M2},
     {"PKCS7", PaddingMode::PKCS7},
-}};
+});
 
 // What the page reads: its three selections and the texts of Key, IV (the nonce in CTR
 // mode; ignored in ECB) and Data, as typed.

@@ -45,7 +45,7 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
 
     SectionBody* algorithms = add_section(layout, QStringLiteral("Algorithm"), new SectionBody, SECTION_GAPS);
     algorithms->content_layout()->setContentsMargins(40, 5, 30, 0);
-    for (const std::string_view name : HASH_ALGORITHM_NAMES) {
+    for (const auto& [name, algorithm] : HASH_ALGORITHM_NAMES) {
         const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
         algorithms->content_layout()->addWidget(
             create_enhanced_radiobutton(algorithms, text, hash_algo_var_, text, [this] { on_hash_algo_change(); }), 0,
@@ -79,7 +79,7 @@ HashPage::~HashPage() = default;
 
 void HashPage::calculate_hash() {
     try {
-        const DigestAlgorithm algorithm = hash_algorithm_from_name(utf8(hash_algo_var_->value()));
+        const DigestAlgorithm algorithm = named_choice(HASH_ALGORITHM_NAMES, *hash_algo_var_);
         const std::string digest = ostrel::calculate_hash(algorithm, field_text(hash_input_entry_));
         update_text_widget(hash_result_text_, QString::fromStdString(digest));
         hash_input_entry_->setPlaceholderText({});
@@ -116,10 +116,10 @@ void HashPage::on_hash_algo_change() {
 void HashPage::hash_large_file(const QString& path) {
     const std::string algorithm_name = utf8(hash_algo_var_->value());
     file_run_ = std::make_unique<FileDigestRun>(
-        hash_algorithm_from_name(algorithm_name), file_path(path), this,
+        HASH_ALGORITHM_NAMES.value_of(algorithm_name), file_path(path), this,
         [this, path](const FileDigestRun::Outcome& outcome) { finish_large_file(path, outcome); });
     file_progress_ = context_.dialogs().open_progress(
-        {.title = QString::fromUtf8(FILE_HASH_PROGRESS_TITLE.data(), FILE_HASH_PROGRESS_TITLE.size()),
+        {.title = QString::fromUtf8(FILE_HASH_PROGRESS_TITLE),
          .text = QString::fromStdString(file_hash_progress_text(algorithm_name, utf8(QDir::toNativeSeparators(path))))},
         [this] {
             if (file_run_) file_run_->cancel();

@@ -2,14 +2,13 @@
 
 // What a page reads from its widgets, in the form the core takes.
 
-#include <stdexcept>
+#include <cstddef>
 #include <string>
-#include <string_view>
 
-#include <QByteArray>
 #include <QPlainTextEdit>
 #include <QString>
 
+#include "core/name_table.h"
 #include "gui/widgets/enhanced_radio.h"
 
 namespace ostrel::gui {
@@ -22,13 +21,9 @@ inline std::string field_text(const QPlainTextEdit* field) { return utf8(field->
 
 // The core's value for the selection of a radio group whose values are the names of one of the
 // core's name tables (MAC_ALGORITHM_NAMES, CHAIN_MODE_NAMES, ...).
-template <typename NameTable>
-auto named_choice(const NameTable& names, const RadioChoice& choice) {
-    const QByteArray selected = choice.value().toUtf8();
-    for (const auto& [name, value] : names) {
-        if (name == std::string_view(selected.constData(), static_cast<std::size_t>(selected.size()))) return value;
-    }
-    throw std::logic_error("no such choice: " + selected.toStdString());
+template <typename Value, std::size_t N>
+Value named_choice(const NameTable<Value, N>& names, const RadioChoice& choice) {
+    return names.value_of(utf8(choice.value()));
 }
 
 }  // namespace ostrel::gui
