@@ -8,13 +8,14 @@
 #include <iterator>
 
 #include "core/error.h"
+#include "refusal_text.h"
 
 namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class AtomicFileTest : public testing::Test {
+class AtomicFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = fs::temp_directory_path() / ("atomic_file_test_" + std::to_string(::getpid()));
@@ -59,12 +60,8 @@ TEST_F(AtomicFileTest, AnAbandonedWriteLeavesTheOldFileAndNoTemporary) {
 TEST_F(AtomicFileTest, AFailedRenameIsReportedWithTheReasonAndCleanedUp) {
     const fs::path target = folder_ / "taken";
     fs::create_directories(target / "inside");  // a non-empty folder cannot be replaced by a file
-    try {
-        write_file_atomically(target, std::string_view("data"));
-        FAIL() << "the rename over a folder succeeded";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()).rfind(target.string() + ": ", 0), 0u) << e.what();
-    }
+    const std::string refusal = testing::refusal_text_of([&] { write_file_atomically(target, std::string_view("data")); });
+    EXPECT_EQ(refusal.rfind(target.string() + ": ", 0), 0u) << refusal;
     EXPECT_EQ(entries(), 1u);
 }
 

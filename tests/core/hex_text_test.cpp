@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "refusal_text.h"
 
 namespace ostrel {
 namespace {
@@ -15,7 +16,7 @@ struct HexCase {
 
 void PrintTo(const HexCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-class HexToBytes : public testing::TestWithParam<HexCase> {};
+class HexToBytes : public ::testing::TestWithParam<HexCase> {};
 
 TEST_P(HexToBytes, ConvertsOrRefusesWithTheExactMessage) {
     const HexCase& c = GetParam();
@@ -23,17 +24,12 @@ TEST_P(HexToBytes, ConvertsOrRefusesWithTheExactMessage) {
         EXPECT_EQ(bytes_to_hex(hex_to_bytes(c.text)), c.expected_hex);
         return;
     }
-    try {
-        hex_to_bytes(c.text);
-        FAIL() << "accepted " << c.text;
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), c.expected_message);
-    }
+    EXPECT_EQ(testing::refusal_text_of([&] { hex_to_bytes(c.text); }), c.expected_message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HexToBytes,
-    testing::Values(
+    ::testing::Values(
         HexCase{" 0a 1B\r\n\t", "0a1b", nullptr},
         HexCase{"DeadBEEF", "deadbeef", nullptr},
         HexCase{"0a1", nullptr, "无效的十六进制字符串: 十六进制字符串长度必须为偶数，当前长度: 3"},

@@ -4,19 +4,14 @@
 #include <cstdio>
 #include <fstream>
 
+#include "core/atomic_file.h"
 #include "core/engines/custom_crc32.h"
 #include "core/error.h"
+#include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
 
 namespace ostrel {
 namespace {
-
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool is_group_separator(char c) { return c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -62,17 +57,14 @@ Crc32Result crc32_result(std::uint32_t value) {
 }
 
 Crc32Result calculate_crc32(std::string_view data_text) {
-    std::string text;
-    for (char c : trim_text(data_text)) {
-        if (c != ' ' && c != '\n') text.push_back(c);
-    }
+    const std::string text = strip_blanks(trim_text(data_text));
     if (text.empty()) throw Error("请输入需要检验的数据");
     return crc32_result(CustomCRC32().compute(read_hex_groups(text)));
 }
 
 Crc32Result calculate_crc32_of_file(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw Error("计算失败: 无法读取文件: " + path.string());
+    if (!file) throw Error("计算失败: 无法读取文件: " + path_text(path));
     CustomCRC32 crc;
     std::array<char, 1 << 16> buffer;
     while (file) {
@@ -80,7 +72,7 @@ Crc32Result calculate_crc32_of_file(const std::filesystem::path& path) {
         crc.update(ByteView(reinterpret_cast<const std::uint8_t*>(buffer.data()),
                             static_cast<std::size_t>(file.gcount())));
     }
-    if (file.bad()) throw Error("计算失败: 无法读取文件: " + path.string());
+    if (file.bad()) throw Error("计算失败: 无法读取文件: " + path_text(path));
     return crc32_result(crc.value());
 }
 

@@ -3,12 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "core/atomic_file.h"
 #include "core/error.h"
+#include "core/error_prefix.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
 
@@ -19,19 +20,11 @@ namespace {
 // system calls cost little; progress is reported after each chunk.
 constexpr std::size_t FILE_CHUNK = 1 << 17;
 
-[[noreturn]] void fail_loading(const std::filesystem::path& path, const std::string& reason) {
-    const std::u8string name = path.u8string();
-    throw Error(std::string(name.begin(), name.end()) + ": " + reason);
-}
-
 // Every failure of loading or digesting a file reaches the user as one "文件加载失败" text.
-template <typename Work>
-auto as_file_loading(Work&& work) {
-    try {
-        return work();
-    } catch (const std::exception& e) {
-        throw Error(std::string("文件加载失败: ") + e.what());
-    }
+constexpr const char* FILE_LOADING_FAILED = "文件加载失败: ";
+
+[[noreturn]] void fail_loading(const std::filesystem::path& path, const std::string& reason) {
+    throw Error(path_text(path) + ": " + reason);
 }
 
 // Opens a file for reading and gives its size (0 when it has none, such as a pipe).
@@ -80,7 +73,7 @@ std::string readable_size(std::uint64_t size) {
 std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text) {
     const std::string text = trim_text(data_text);
     if (text.empty()) throw Error("请输入数据");
-    try {
+    return with_error_prefix("哈希计算失败: ", [&] {
         Bytes data;
         try {
             data = hex_to_bytes(text);
@@ -88,13 +81,11 @@ std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text
             data.assign(text.begin(), text.end());
         }
         return bytes_to_hex(digest(algorithm, data));
-    } catch (const std::exception& e) {
-        throw Error(std::string("哈希计算失败: ") + e.what());
-    }
+    });
 }
 
 std::optional<std::string> load_file_for_hash(const std::filesystem::path& path) {
-    return as_file_loading([&]() -> std::optional<std::string> {
+    return with_error_prefix(FILE_LOADING_FAILED, [&]() -> std::optional<std::string> {
         std::uint64_t size = 0;
         std::ifstream in = open_for_hash(path, size);
         if (size > HASH_FIELD_FILE_LIMIT) return std::nullopt;
@@ -108,7 +99,7 @@ std::optional<std::string> load_file_for_hash(const std::filesystem::path& path)
 
 std::optional<std::string> calculate_file_hash(DigestAlgorithm algorithm, const std::filesystem::path& path,
                                                const HashProgress& progress) {
-    return as_file_loading([&]() -> std::optional<std::string> {
+    return with_error_prefix(FILE_LOADING_FAILED, [&]() -> std::optional<std::string> {
         std::uint64_t size = 0;
         std::ifstream in = open_for_hash(path, size);
         StreamingDigest running(algorithm);

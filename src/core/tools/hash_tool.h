@@ -26,6 +26,9 @@ inline constexpr auto HASH_ALGORITHM_NAMES = name_table<DigestAlgorithm>("不支
 // Throws Error "请输入数据" when nothing is left after trimming, "哈希计算失败: {error}" otherwise.
 std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text);
 
+// The title of the dialog that picks the file for "Hash File".
+inline constexpr const char* HASH_FILE_DIALOG_TITLE = "选择文件";
+
 // A file up to this size is put into the data field as hex; a larger one is digested by
 // streaming it (calculate_file_hash), which shows progress and can be cancelled.
 inline constexpr std::uint64_t HASH_FIELD_FILE_LIMIT = 256 * 1024;

@@ -1,8 +1,7 @@
 #include "core/tools/random_tool.h"
 
-#include <exception>
-
 #include "core/error.h"
+#include "core/error_prefix.h"
 #include "core/tools/base64.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
@@ -51,11 +50,7 @@ std::string format_random_bytes(ByteView data, RandomFormat format) {
 
 std::string generate_random_number(std::string_view length_text, RandomSource source, RandomFormat format) {
     const std::size_t length = read_random_length(length_text);
-    try {
-        return format_random_bytes(random_bytes(source, length), format);
-    } catch (const std::exception& e) {
-        throw Error(std::string("生成随机数失败: ") + e.what());
-    }
+    return with_error_prefix("生成随机数失败: ", [&] { return format_random_bytes(random_bytes(source, length), format); });
 }
 
 }  // namespace ostrel
