@@ -80,6 +80,13 @@ void Command::verifies(std::function<bool()> verification) {
     });
 }
 
+void Command::runs(std::function<int()> tool) {
+    app_->callback([tool = std::move(tool)] {
+        const int status = tool();
+        if (status != 0) throw CLI::RuntimeError(status);
+    });
+}
+
 int run_command_line(CLI::App& app, int argc, const char* const* argv) {
     try {
         app.parse(argc, argv);

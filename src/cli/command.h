@@ -79,6 +79,11 @@ public:
     // "invalid" and exits EXIT_NOT_VERIFIED. A refusal is handled as by prints().
     void verifies(std::function<bool()> verification);
 
+    // Runs a tool that writes its own output and gives the exit status: output too large to hold
+    // is written as it is made, findings are printed beside a failed check's status. A refusal
+    // (any exception) is handled as by prints(), except that what was written stays written.
+    void runs(std::function<int()> tool);
+
 private:
     CLI::App* app_;
 };

@@ -12,4 +12,8 @@ void add_crc32_command(CLI::App& app);
 void add_hash_command(CLI::App& app);
 void add_random_command(CLI::App& app);
 
+// Subcommands of she, added by add_she_command; each returns the subcommand it adds.
+CLI::App& add_she_batch_command(CLI::App& she);
+CLI::App& add_she_inspect_command(CLI::App& she);
+
 }  // namespace ostrel::cli

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli_runner.h"
@@ -59,6 +62,43 @@ std::vector<std::string> she_example_with(std::size_t index, const std::string& 
     return arguments;
 }
 
+// The worked example's messages read back, with the module's answer and the key it should hold.
+const std::vector<std::string> SHE_INSPECT_EXAMPLE = {
+    "she", "inspect", "--kauth", "000102030405060708090a0b0c0d0e0f",
+    "--m1", "00000000000000000000000000000141",
+    "--m2", "2B111E2D93F486566BCBBA1D7F7A9797C94643B050FC5D4D7DE14CFF682203C3",
+    "--m3", "B9D745E5ACE7D41860BC63C2B9F5BB46",
+    "--m4", "00000000000000000000000000000141B472E8D8727D70D57295E74849A27917",
+    "--m5", "820D8D95DC11B4668878160CB2A4E23E",
+    "--kid", "0f0e0d0c0b0a09080706050403020100"};
+const std::string SHE_INSPECT_EXAMPLE_OUTPUT =
+    "UID: 000000000000000000000000000001\n"
+    "ID: 0x4 (key bank BANK_1_D)\n"
+    "AuthID: low four bits 0x1\n"
+    "M3 matches: M1 and M2 are authentic under KAuthID\n"
+    "C_ID: 0x1 (1)\n"
+    "F_ID: 0x0 (no flags)\n"
+    "KEY_NEW: 0F0E0D0C0B0A09080706050403020100\n"
+    "KEY_NEW equals KID\n"
+    "M4 starts with M1: same UID, ID and AuthID\n"
+    "M4 confirms counter 0x1 under KEY_NEW\n"
+    "M5 matches M4 under KEY_NEW\n"
+    "All checks passed\n";
+
+std::vector<std::string> she_inspect_with(const std::vector<std::pair<std::string, std::string>>& changes) {
+    std::vector<std::string> arguments = SHE_INSPECT_EXAMPLE;
+    for (const auto& [flag, value] : changes) {
+        const auto at = std::find(arguments.begin(), arguments.end(), flag);
+        if (at == arguments.end()) throw std::logic_error("no option " + flag);
+        *(at + 1) = value;
+    }
+    return arguments;
+}
+
+const std::string SHE_BATCH_INPUT =
+    "uid,id,authid,cid,fid,kauth,kid\n"
+    "000000000000000000000000000001,4,1,1,0,000102030405060708090a0b0c0d0e0f,0f0e0d0c0b0a09080706050403020100\n";
+
 const Row ROWS[] = {
     // The program itself.
     {"version", {"--version"}, "", 0, exactly("Ostrel_Dravik V1.0.0\n"), NOTHING},
@@ -79,6 +119,44 @@ const Row ROWS[] = {
      exactly("输入格式错误: ID必须在以下十六进制范围内：1-D, 14-1D, 24-2D, 34-3D, 44-4D\n")},
     {"she_counter_beyond_28_bits", {"she", "--cid", "10000000"}, "", 2, NOTHING,
      exactly("计算M1,M2,M3失败: C_ID超出28位计数器范围(0-0x0FFFFFFF)，无法写入M2的32位计数字段\n")},
+
+    // she inspect
+    {"she_inspect_worked_example", SHE_INSPECT_EXAMPLE, "", 0, exactly(SHE_INSPECT_EXAMPLE_OUTPUT), NOTHING},
+    {"she_inspect_wrong_kauth", she_inspect_with({{"--kauth", "0f0e0d0c0b0a09080706050403020100"}}), "", 3,
+     containing("M3 does not match: wrong KAuthID or altered M1/M2\n"), NOTHING},
+    {"she_inspect_flipped_bit_in_m2",
+     she_inspect_with({{"--m2", "2B111E2D93F486566BCBBA1D7F7A9797C94643B050FC5D4D7DE14CFF682203C2"}}), "", 3,
+     containing("M3 does not match: wrong KAuthID or altered M1/M2\n"), NOTHING},
+    {"she_inspect_answer_with_another_counter",  // the answer to the same update with counter 2
+     she_inspect_with({{"--m4", "00000000000000000000000000000141FADB8C151756F7F22C78F90E3B8CA94B"},
+                       {"--m5", "705D33EFAEA238BA962C0CA44A671C36"}}),
+     "", 3, containing("M4 carries counter 0x2, expected 0x1\nM5 matches M4 under KEY_NEW\nFailed: M4 counter\n"),
+     NOTHING},
+    {"she_inspect_m5_not_matching", she_inspect_with({{"--m5", "820D8D95DC11B4668878160CB2A4E23F"}}), "", 3,
+     containing("M4 confirms counter 0x1 under KEY_NEW\nM5 does not match M4 under KEY_NEW\nFailed: M5\n"),
+     NOTHING},
+    {"she_inspect_m2_from_standard_input", she_inspect_with({{"--m2", "-"}}),
+     "2B111E2D93F486566BCBBA1D7F7A9797C94643B050FC5D4D7DE14CFF682203C3\n", 0, exactly(SHE_INSPECT_EXAMPLE_OUTPUT),
+     NOTHING},
+    {"she_inspect_short_m2", she_inspect_with({{"--m2", "2B11"}}), "", 2, NOTHING,
+     exactly("输入格式错误: M2必须是64个十六进制字符(32字节)\n")},
+    usage_mistake("she_inspect_without_m3", {"she", "inspect", "--kauth", KEY, "--m1", KEY, "--m2", KEY + KEY}),
+    usage_mistake("she_option_before_a_subcommand", {"she", "--kid", KEY, "batch", "--in", "-"}),
+
+    // she batch (its files: she_batch_command_test.cpp)
+    {"she_batch_to_a_pipe", {"she", "batch", "--in", "-"}, SHE_BATCH_INPUT, 0,
+     exactly("uid,id,authid,cid,fid,kauth,kid,m1,m2,m3,m4,m5,error\n"
+             "000000000000000000000000000001,4,1,1,0,000102030405060708090a0b0c0d0e0f,0f0e0d0c0b0a09080706050403020100,"
+             "00000000000000000000000000000141,2B111E2D93F486566BCBBA1D7F7A9797C94643B050FC5D4D7DE14CFF682203C3,"
+             "B9D745E5ACE7D41860BC63C2B9F5BB46,00000000000000000000000000000141B472E8D8727D70D57295E74849A27917,"
+             "820D8D95DC11B4668878160CB2A4E23E,\n"),
+     exactly("1 row\n")},
+    {"she_batch_without_header", {"she", "batch", "--in", "-"}, SHE_BATCH_INPUT.substr(SHE_BATCH_INPUT.find('\n') + 1),
+     2, NOTHING, containing("the header line names no column uid")},
+    {"she_batch_empty_input", {"she", "batch", "--in", "-"}, "", 2, NOTHING, containing("the input is empty")},
+    {"she_batch_missing_input", {"she", "batch", "--in", "/no/such/rows.csv", "--out", "/no/such/keys.csv"}, "", 2,
+     NOTHING, exactly("/no/such/rows.csv: No such file or directory\n")},
+    usage_mistake("she_batch_without_input", {"she", "batch"}),
 
     // sym
     {"sym_encrypt_data_from_standard_input",
