@@ -14,7 +14,7 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "core/error.h"
-#include "core/input_file.h"
+#include "core/input_stream.h"
 #include "core/she/she_batch.h"
 
 namespace ostrel::cli {
@@ -72,9 +72,9 @@ CLI::App& add_she_batch_command(CLI::App& she) {
             std::cerr << KEYS_ON_TERMINAL_REFUSAL << '\n';
             return EXIT_USAGE;
         }
-        std::optional<InputFile> in;
+        std::optional<InputStream> in;
         if (options->in == "-") {
-            in.emplace(InputFile::StandardInput{});
+            in.emplace(InputStream::StandardInput{});
         } else {
             in.emplace(options->in);
         }

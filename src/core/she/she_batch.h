@@ -69,7 +69,7 @@ using TextSink = std::function<void(std::string_view)>;
 
 // The whole batch as CSV: the output header, then one line per input row, each handed to `sink`
 // as soon as it is computed. Throws Error for a bad header, before anything is written. A read
-// error must throw out of `in` (see InputFile) rather than end it, or the batch ends short.
+// error must throw out of `in` (see InputStream) rather than end it, or the batch ends short.
 SheBatchTotals run_she_batch(std::istream& in, const TextSink& sink);
 
 // The same into a file that is written whole or not at all (also when rows were refused: they

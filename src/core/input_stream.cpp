@@ -1,4 +1,4 @@
-#include "core/input_file.h"
+#include "core/input_stream.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,7 +16,7 @@ std::string reason_of(int error_number) { return std::strerror(error_number != 0
 
 }  // namespace
 
-InputFile::InputFile(const std::filesystem::path& path) : std::istream(nullptr) {
+InputStream::InputStream(const std::filesystem::path& path) : std::istream(nullptr) {
     buffer_.name = path_text(path);
     errno = 0;
 #ifdef _WIN32
@@ -27,21 +27,27 @@ InputFile::InputFile(const std::filesystem::path& path) : std::istream(nullptr) 
     if (buffer_.file == nullptr) throw Error(buffer_.name + ": " + reason_of(errno));
     owns_file_ = true;
     buffer_.data.resize(BUFFER_SIZE);
-    rdbuf(&buffer_);
+    attach_buffer();
 }
 
-InputFile::InputFile(StandardInput) : std::istream(nullptr) {
+InputStream::InputStream(StandardInput) : std::istream(nullptr) {
     buffer_.name = "standard input";
     buffer_.file = stdin;
     buffer_.data.resize(BUFFER_SIZE);
-    rdbuf(&buffer_);
+    attach_buffer();
 }
 
-InputFile::~InputFile() {
+void InputStream::attach_buffer() {
+    rdbuf(&buffer_);
+    // The stream's own functions (read, getline) would otherwise turn the failure into a bad bit.
+    exceptions(std::ios::badbit);
+}
+
+InputStream::~InputStream() {
     if (owns_file_) std::fclose(buffer_.file);
 }
 
-InputFile::Buffer::int_type InputFile::Buffer::underflow() {
+InputStream::Buffer::int_type InputStream::Buffer::underflow() {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     errno = 0;
     const std::size_t got = std::fread(data.data(), 1, data.size(), file);

@@ -1,4 +1,4 @@
-#include "core/input_file.h"
+#include "core/input_stream.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "refusal_text.h"
 
@@ -18,10 +19,10 @@ std::string read_all(std::istream& in) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-class InputFileTest : public ::testing::Test {
+class InputStreamTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("input_file_test_" + std::to_string(::getpid()));
+        folder_ = fs::temp_directory_path() / ("input_stream_test_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -30,22 +31,29 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(InputFileTest, ReadsEveryByteAcrossItsBuffers) {
+TEST_F(InputStreamTest, ReadsEveryByteAcrossItsBuffers) {
     std::string contents;
     for (int i = 0; i < 200'000; ++i) contents += static_cast<char>(i * 7 % 256);
     std::ofstream(folder_ / "rows.csv", std::ios::binary) << contents;
-    InputFile in(folder_ / "rows.csv");
+    InputStream in(folder_ / "rows.csv");
     EXPECT_EQ(read_all(in), contents);
 }
 
-TEST_F(InputFileTest, AFailedOpenOrReadIsAnErrorNotAnEnd) {
+TEST_F(InputStreamTest, AFailedOpenOrReadIsAnErrorNotAnEnd) {
     const fs::path missing = folder_ / "missing.csv";
-    EXPECT_EQ(testing::refusal_text_of([&] { InputFile in(missing); }),
+    EXPECT_EQ(testing::refusal_text_of([&] { InputStream in(missing); }),
               missing.string() + ": No such file or directory");
-    // A folder opens for reading on POSIX systems; its first read fails.
+    // A folder opens for reading on POSIX systems; its first read fails, whether the stream's
+    // buffer or the stream itself is read.
     EXPECT_EQ(testing::refusal_text_of([&] {
-                  InputFile in(folder_);
+                  InputStream in(folder_);
                   read_all(in);
+              }),
+              folder_.string() + ": Is a directory");
+    EXPECT_EQ(testing::refusal_text_of([&] {
+                  InputStream in(folder_);
+                  std::string line;
+                  std::getline(in, line);
               }),
               folder_.string() + ": Is a directory");
 }
