@@ -314,6 +314,19 @@ TEST(SignaturePage, HashNamesEachSchemeTakes) {
         EXPECT_EQ(refusal_text_of([&] { check_signature_hash_name(c.scheme, c.curve, c.refused); }),
                   std::string("不支持的哈希算法: ") + c.refused);
     }
+
+    // Chosen by name, a hash the engine would put aside stops signing and checking.
+    const KeyPairText ed25519 = keys_of(EdDSA);
+    SignatureSettings chosen = settings_of(EdDSA, P256, "SHA-256");
+    const std::string signature = generate_signature(chosen, ed25519.private_key, "1234");
+    chosen.hash_by_name = true;
+    EXPECT_EQ(refusal_text_of([&] { generate_signature(chosen, ed25519.private_key, "1234"); }),
+              "EdDSA签名失败: 不支持的哈希算法: SHA-256");
+    const VerificationResult refused = verify_signature(chosen, ed25519.public_key, "1234", signature);
+    EXPECT_EQ(refused.outcome, VerificationOutcome::Failed);
+    EXPECT_EQ(refused.box_text, "签名验证失败: 不支持的哈希算法: SHA-256");
+    chosen.hash_name = chosen.verify_hash_name = "SHA-512";
+    EXPECT_EQ(verify_signature(chosen, ed25519.public_key, "1234", signature).outcome, VerificationOutcome::Valid);
 }
 
 // The public key of every private key form signing takes is the one made with it.

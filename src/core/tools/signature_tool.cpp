@@ -77,6 +77,12 @@ constexpr const char* SIGNING_FIELDS_MISSING = "请先生成密钥并输入待�
 constexpr const char* VERIFICATION_FIELDS_MISSING = "请确保已生成密钥、输入原始消息和数字签名";
 constexpr const char* VERIFICATION_NOT_HEX = "消息和签名必须是有效的十六进制格式";
 
+bool is_rsa(SignatureScheme scheme) { return scheme == SignatureScheme::RSA_PKCS1 || scheme == SignatureScheme::RSA_PSS; }
+
+void check_chosen_hash(const SignatureSettings& settings, std::string_view hash_name) {
+    if (settings.hash_by_name) check_signature_hash_name(settings.scheme, settings.curve, hash_name);
+}
+
 std::string_view signing_failure_prefix(SignatureScheme scheme) {
     switch (scheme) {
         case SignatureScheme::ECDSA: return "ECDSA签名失败: ";
@@ -87,9 +93,7 @@ std::string_view signing_failure_prefix(SignatureScheme scheme) {
 
 // What the key length field holds for a key of its own size; empty for an unreadable RSA key.
 std::string key_length_text_of(SignatureScheme scheme, std::string_view key_text) {
-    if (scheme != SignatureScheme::RSA_PKCS1 && scheme != SignatureScheme::RSA_PSS) {
-        return std::string(CURVE_KEY_LENGTH_TEXT);
-    }
+    if (!is_rsa(scheme)) return std::string(CURVE_KEY_LENGTH_TEXT);
     try {
         return std::to_string(rsa_private_key_bits(key_text));
     } catch (const Error&) {
@@ -105,6 +109,7 @@ std::string key_length_text_of(SignatureScheme scheme, std::string_view key_text
 
 Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key_text, ByteView message,
                  SignatureUse use) {
+    check_chosen_hash(settings, settings.hash_name);
     switch (settings.scheme) {
         case SignatureScheme::RSA_PKCS1:
         case SignatureScheme::RSA_PSS:
@@ -123,6 +128,7 @@ Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key
 
 bool verify_bytes(const SignatureSettings& settings, std::string_view public_key_text, ByteView message,
                   ByteView signature, SignatureUse use) {
+    check_chosen_hash(settings, is_rsa(settings.scheme) ? settings.verify_hash_name : settings.hash_name);
     switch (settings.scheme) {
         case SignatureScheme::RSA_PKCS1:
         case SignatureScheme::RSA_PSS: {

@@ -62,6 +62,9 @@ struct SignatureSettings {
     std::string hash_name = "SHA-256";                 // the signing section's hash label
     std::string verify_hash_name = "SHA-256";          // the verification section's hash label
     std::string salt_text = "32";                      // the RSA-PSS salt value, in bytes
+    // The hash was chosen by name (the command line's --hash) rather than shown by the page: a name
+    // the scheme does not sign with is refused (check_signature_hash_name), never put aside.
+    bool hash_by_name = false;
 };
 
 // What the signed bytes are; the first two uses differ in three details.
@@ -81,14 +84,16 @@ enum class SignatureUse { Message, RawMessage, FirmwareImage };
 // The signature of `message` with the private key text. Throws Error with the reason as the
 // page's prefix expects it: the engine's text for ECDSA, SM2 and Ed25519 ("ECDSA签名失败: ...",
 // "SM2签名失败: ...", "EdDSA签名失败: ..."), the plain reason for RSA
-// ("不支持的哈希算法: {hash}", an unreadable key, ...).
+// ("不支持的哈希算法: {hash}", an unreadable key, ...) and for a hash chosen by name that the
+// scheme does not take.
 Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key_text, ByteView message,
                  SignatureUse use = SignatureUse::Message);
 
 // Whether `signature` is valid for `message` under the public key text. A failed check, an
 // unreadable key included, is false. Only settings the RSA check cannot use throw: a
 // verification hash label that names no RSA hash (Error "不支持的哈希算法: {hash}") and a salt
-// value beyond any key ("PSS盐长度过大: {value}").
+// value beyond any key ("PSS盐长度过大: {value}"), and a hash chosen by name that the scheme does
+// not take ("不支持的哈希算法: {hash}").
 bool verify_bytes(const SignatureSettings& settings, std::string_view public_key_text, ByteView message,
                   ByteView signature, SignatureUse use = SignatureUse::Message);
 
