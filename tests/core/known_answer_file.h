@@ -16,4 +16,7 @@ using KnownAnswer = std::map<std::string, std::string>;
 std::vector<KnownAnswer> read_known_answers(const std::string& file_name,
                                             const std::vector<std::string>& required_keys = {});
 
+// A value of several lines, written in the file with "\n" for each line feed.
+std::string with_line_feeds(const std::string& value);
+
 }  // namespace ostrel::testing

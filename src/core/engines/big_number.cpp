@@ -1,6 +1,7 @@
 #include "core/engines/big_number.h"
 
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include "core/engines/openssl_handles.h"
@@ -8,17 +9,6 @@
 
 namespace ostrel {
 namespace {
-
-struct BnCtxFree {
-    void operator()(BN_CTX* ctx) const { BN_CTX_free(ctx); }
-};
-
-// One scratch context per thread, for the operations that need one.
-BN_CTX* scratch() {
-    thread_local std::unique_ptr<BN_CTX, BnCtxFree> ctx(BN_CTX_new());
-    if (!ctx) throw Error(openssl_error_text());
-    return ctx.get();
-}
 
 void check(int result) {
     if (result != 1) throw Error(openssl_error_text());
@@ -50,6 +40,13 @@ std::string take_openssl_string(char* text) {
 }
 
 }  // namespace
+
+// One scratch context per thread, for the operations that need one.
+BN_CTX* big_number_scratch() {
+    thread_local BnCtxPtr ctx(BN_CTX_new());
+    if (!ctx) throw Error(openssl_error_text());
+    return ctx.get();
+}
 
 BigNumber::BigNumber() : value_(new_bignum()) {}
 
@@ -91,6 +88,13 @@ BigNumber BigNumber::from_bytes(ByteView bytes) {
     if (BN_bin2bn(bytes.data(), static_cast<int>(bytes.size()), n.get()) == nullptr) {
         throw Error(openssl_error_text());
     }
+    return n;
+}
+
+BigNumber BigNumber::from_key_parameter(const EVP_PKEY* key, const char* name) {
+    BigNumber n;
+    BIGNUM* target = n.get();  // filled in place
+    if (EVP_PKEY_get_bn_param(key, name, &target) != 1) throw Error(openssl_error_text());
     return n;
 }
 
@@ -157,14 +161,14 @@ BigNumber operator-(const BigNumber& a, const BigNumber& b) {
 
 BigNumber operator*(const BigNumber& a, const BigNumber& b) {
     BigNumber out;
-    check(BN_mul(out.get(), a.get(), b.get(), scratch()));
+    check(BN_mul(out.get(), a.get(), b.get(), big_number_scratch()));
     return out;
 }
 
 BigNumber operator/(const BigNumber& a, const BigNumber& b) {
     if (b.is_zero()) throw Error("除数为零");
     BigNumber out;
-    check(BN_div(out.get(), nullptr, a.get(), b.get(), scratch()));
+    check(BN_div(out.get(), nullptr, a.get(), b.get(), big_number_scratch()));
     return out;
 }
 
@@ -183,25 +187,25 @@ BigNumber BigNumber::operator<<(int bits) const {
 BigNumber BigNumber::mod(const BigNumber& m) const {
     if (m.is_zero()) throw Error("除数为零");
     BigNumber out;
-    check(BN_nnmod(out.get(), get(), m.get(), scratch()));
+    check(BN_nnmod(out.get(), get(), m.get(), big_number_scratch()));
     return out;
 }
 
 BigNumber BigNumber::mod_add(const BigNumber& b, const BigNumber& m) const {
     BigNumber out;
-    check(BN_mod_add(out.get(), get(), b.get(), m.get(), scratch()));
+    check(BN_mod_add(out.get(), get(), b.get(), m.get(), big_number_scratch()));
     return out;
 }
 
 BigNumber BigNumber::mod_sub(const BigNumber& b, const BigNumber& m) const {
     BigNumber out;
-    check(BN_mod_sub(out.get(), get(), b.get(), m.get(), scratch()));
+    check(BN_mod_sub(out.get(), get(), b.get(), m.get(), big_number_scratch()));
     return out;
 }
 
 BigNumber BigNumber::mod_mul(const BigNumber& b, const BigNumber& m) const {
     BigNumber out;
-    check(BN_mod_mul(out.get(), get(), b.get(), m.get(), scratch()));
+    check(BN_mod_mul(out.get(), get(), b.get(), m.get(), big_number_scratch()));
     return out;
 }
 
@@ -211,7 +215,7 @@ BigNumber BigNumber::mod_exp(const BigNumber& exponent, const BigNumber& m) cons
     BigNumber secret_exponent(exponent);
     BN_set_flags(secret_exponent.get(), BN_FLG_CONSTTIME);
     // The constant-time path needs an odd modulus; an even one takes the plain path.
-    check(BN_mod_exp(out.get(), get(), m.is_odd() ? secret_exponent.get() : exponent.get(), m.get(), scratch()));
+    check(BN_mod_exp(out.get(), get(), m.is_odd() ? secret_exponent.get() : exponent.get(), m.get(), big_number_scratch()));
     return out;
 }
 

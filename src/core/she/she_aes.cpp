@@ -48,4 +48,15 @@ Bytes array_xor(ByteView a, ByteView b) {
     return out;
 }
 
+Bytes decrypt_ecb(ByteView key, ByteView value) {
+    require_aes128_key(key);
+    return AesCipher(ChainMode::ECB, key, {}).decrypt(value);
+}
+
+Bytes decrypt_cbc(ByteView key, ByteView value) {
+    require_aes128_key(key);
+    const Bytes zero_iv(AES_BLOCK, 0);
+    return AesCipher(ChainMode::CBC, key, zero_iv).decrypt(value);
+}
+
 }  // namespace ostrel::she

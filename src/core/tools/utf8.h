@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -9,6 +10,11 @@ namespace ostrel {
 // so text from outside (files, standard input) is always countable.
 std::u32string decode_utf8(std::string_view text);
 std::string encode_utf8(std::u32string_view text);
+
+// The characters of UTF-8 text as they stand in it, for tools that regroup characters and must
+// give back the very bytes they got: each a valid sequence, or one byte that starts none (the
+// byte decode_utf8 reads as U+FFFD).
+std::vector<std::string_view> utf8_characters(std::string_view text);
 
 // Unicode white space, as a text field's trimming understands it.
 bool is_unicode_space(char32_t c);

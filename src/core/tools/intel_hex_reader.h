@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <istream>
+
+#include "core/bytes.h"
+#include "core/tools/intel_hex_image.h"
+
+namespace ostrel {
+
+// Reads Intel HEX text into an image, line by line without holding the text. Lines are numbered
+// from 1; LF, CR LF and a lone CR each end a line; blanks around a record and blank lines are
+// ignored, and so is a UTF-8 byte-order mark at the start. A data record (type 00) puts its bytes
+// at linear base × 65536 + its address field + segment base; an extended segment (02) or extended
+// linear (04) record with two data bytes sets its base, which stays until the next record of its
+// own type; every other record, end of file included, is skipped and reading goes on. Checksums
+// are not checked, and a record may leave its checksum out.
+// Throws Error with one of:
+//   "第{n}行：Hex文件格式错误，行必须以':'开始"
+//   "第{n}行：Hex记录格式错误"  (a character other than a hex digit, or a record shorter or longer
+//                                than its byte count says)
+//   "第{n}行：Hex记录地址超出32位地址空间"  (data passing address FFFFFFFF)
+//   "读取文件时出错"
+IntelHexImage read_intel_hex(std::istream& in);
+
+// The image of a file; Error "解析Hex文件失败: {reason}", the reason one of the above or
+// "{path}: {the system's reason}" when the file cannot be opened.
+IntelHexImage parse_intel_hex_file(const std::filesystem::path& path);
+
+// The bytes of a signature file in ascending address order, gaps skipped (not filled).
+// Error "读取签名文件失败: {the failure of parse_intel_hex_file}".
+Bytes read_signature_from_hex_file(const std::filesystem::path& path);
+
+}  // namespace ostrel
