@@ -76,10 +76,6 @@ int rsa_public_key_bits(std::string_view public_key_pem) {
     return EVP_PKEY_get_bits(key.get());
 }
 
-std::string rsa_public_key_of(std::string_view private_key_pem) {
-    return public_key_pem(rsa_private_key(private_key_pem).get());
-}
-
 Bytes rsa_sign(const RsaSignatureScheme& scheme, std::string_view private_key_pem, ByteView message) {
     const EvpPkeyPtr key = rsa_private_key(private_key_pem);
     const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
@@ -113,6 +109,10 @@ bool rsa_verify(const RsaSignatureScheme& scheme, std::string_view public_key_pe
     } catch (const std::exception&) {
         return false;
     }
+}
+
+std::string rsa_public_key_of(std::string_view private_key_pem) {
+    return public_key_pem(rsa_private_key(private_key_pem).get());
 }
 
 }  // namespace ostrel

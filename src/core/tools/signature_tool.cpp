@@ -93,7 +93,9 @@ std::string_view signing_failure_prefix(SignatureScheme scheme) {
 
 // What the key length field holds for a key of its own size; empty for an unreadable RSA key.
 std::string key_length_text_of(SignatureScheme scheme, std::string_view key_text) {
-    if (!is_rsa(scheme)) return std::string(CURVE_KEY_LENGTH_TEXT);
+    if (scheme != SignatureScheme::RSA_PKCS1 && scheme != SignatureScheme::RSA_PSS) {
+        return std::string(CURVE_KEY_LENGTH_TEXT);
+    }
     try {
         return std::to_string(rsa_private_key_bits(key_text));
     } catch (const Error&) {
