@@ -168,6 +168,19 @@ TEST_F(SheBatchCommand, AFailedReadWritesNothingAndIsNoSuccess) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 2);  // keys.csv and rows: no temporary left
 }
 
+TEST_F(SheBatchCommand, AFailedWriteToStandardOutputIsNoSuccess) {
+    const fs::path in = write("rows.csv", HEADER + "\n,4,1,1,0,000102030405060708090a0b0c0d0e0f,"
+                                                   "0f0e0d0c0b0a09080706050403020100\n");
+    const int input_fd = ::open("/dev/null", O_RDONLY);
+    const int full_disk = ::open("/dev/full", O_WRONLY);
+    ASSERT_GE(full_disk, 0);
+    const AttachedRun run = run_attached({"she", "batch", "--in", in.string()}, input_fd, full_disk);
+    ::close(input_fd);
+    ::close(full_disk);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "standard output: No space left on device\n");
+}
+
 TEST_F(SheBatchCommand, NeverPrintsKeysOnATerminal) {
     const std::string key = "5ec7e7c0ffee5ec7e7c0ffee5ec7e7c0";
     const fs::path in = write("rows.csv", HEADER + "\n,4,1,1,0," + key + "," + key + "\n");
