@@ -95,14 +95,17 @@ void show_report(QPlainTextEdit* box, const std::vector<she::SheInspectionLine>&
 }  // namespace
 
 SheInspectorDialog::SheInspectorDialog(PageContext& context, QWidget* parent)
-    : QDialog(parent), context_(context), she_inspect_result_text_(new ResultBox(QStringLiteral("she_inspect_result_text"), RESULT_LINES)) {
+    : QDialog(parent),
+      context_(context),
+      she_inspect_result_text_(new ResultBox(QStringLiteral("she_inspect_result_text"), RESULT_LINES)) {
     setObjectName(QStringLiteral("she_inspector_dialog"));
     setWindowTitle(QStringLiteral("SHE Inspector"));
     setModal(false);
     auto* body = new PlainPageBody(this);
     QVBoxLayout* layout = body->content_layout();
 
-    SectionBody* messages = add_section(layout, QStringLiteral("SHE Messages"), new SectionBody(FIELD_SPACING), FIRST_SECTION_GAPS);
+    SectionBody* messages =
+        add_section(layout, QStringLiteral("SHE Messages"), new SectionBody(FIELD_SPACING), FIRST_SECTION_GAPS);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const InputRow& row = INPUT_ROWS[i];
         auto* field = new HexField(QString::fromLatin1(row.field_name));
@@ -111,10 +114,12 @@ SheInspectorDialog::SheInspectorDialog(PageContext& context, QWidget* parent)
         messages->add_row(new FieldRow(QString::fromLatin1(row.caption), field, QString::fromLatin1(row.counter_name),
                                        INSPECT_ROW));
     }
-    auto* inspect = create_action_button(QStringLiteral("Inspect"), QStringLiteral("she_inspect_button"), INSPECT_BUTTON_CHARS);
+    auto* inspect =
+        create_action_button(QStringLiteral("Inspect"), QStringLiteral("she_inspect_button"), INSPECT_BUTTON_CHARS);
     messages->add_buttons({inspect});
 
-    SectionBody* result = add_section(layout, QStringLiteral("Inspection"), new SectionBody(RESULT_SPACING), LAST_SECTION_GAPS);
+    SectionBody* result =
+        add_section(layout, QStringLiteral("Inspection"), new SectionBody(RESULT_SPACING), LAST_SECTION_GAPS);
     result->add_row(she_inspect_result_text_);
 
     connect(inspect, &QPushButton::clicked, this, &SheInspectorDialog::inspect_she_messages);
