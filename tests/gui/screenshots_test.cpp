@@ -1,10 +1,14 @@
-// Saves a picture of the main window showing each tab, and one with the About menu open, into
-// screenshots/ of the test folder of the build tree.
+// Saves a picture of the main window showing each tab, one with the About menu open, the About
+// windows, the whole SHE page and its inspector into screenshots/ of the test folder of the
+// build tree.
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 
+#include "gui/app/page_bodies.h"
 #include "gui/app/page_registry.h"
 #include "gui/app/tab_bar.h"
+#include "gui/pages/she_inspector_dialog.h"
 #include "support/test_workbench.h"
 
 using namespace ostrel::gui;
@@ -26,6 +30,21 @@ private slots:
         }
         click_tab(*bench.window, QStringLiteral("About"));
         QVERIFY(save_grab(bench.window.get(), QStringLiteral("screenshots/9_about_menu.png")));
+    }
+
+    // The SHE page from top to bottom after a calculation, and the inspector it opens on it.
+    void she_inspector() {
+        TestWorkbench bench;
+        QWidget* page = bench.window->pages().page(QStringLiteral("SHE"));
+        for (const char* button : {"she_calculate_m123_button", "she_calculate_m45_button", "she_inspector_button"}) {
+            QTest::mouseClick(page->findChild<QPushButton*>(button), Qt::LeftButton);
+        }
+        auto* dialog = page->findChild<SheInspectorDialog*>(QStringLiteral("she_inspector_dialog"));
+        QVERIFY(dialog != nullptr && dialog->isVisible());
+        QTest::qWait(50);
+        QVERIFY(save_grab(page->findChild<ScrollablePageBody*>(QStringLiteral("she_tab_canvas"))->content(),
+                          QStringLiteral("screenshots/0_she_whole_page.png")));
+        QVERIFY(save_grab(dialog, QStringLiteral("screenshots/she_inspector.png")));
     }
 
     void about_windows() {
