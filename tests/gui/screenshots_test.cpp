@@ -1,8 +1,10 @@
 // Saves a picture of the main window showing each tab, and one with the About menu open, into
 // screenshots/ of the test folder of the build tree.
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 
+#include "gui/app/page_bodies.h"
 #include "gui/app/page_registry.h"
 #include "gui/app/tab_bar.h"
 #include "support/test_workbench.h"
@@ -26,6 +28,23 @@ private slots:
         }
         click_tab(*bench.window, QStringLiteral("About"));
         QVERIFY(save_grab(bench.window.get(), QStringLiteral("screenshots/9_about_menu.png")));
+    }
+
+    // The Misc page is taller than the window: one picture per screenful, top to bottom.
+    void misc_page_scrolled() {
+        TestWorkbench bench;
+        QWidget* page = open_page(*bench.window, QStringLiteral("Misc"));
+        auto* body = page->findChild<ScrollablePageBody*>();
+        QVERIFY(body != nullptr);
+        QScrollBar* bar = body->verticalScrollBar();
+        QTest::qWait(50);
+        for (int part = 0;; ++part) {
+            bar->setValue(part * body->viewport()->height());
+            QTest::qWait(20);
+            const QString file = QStringLiteral("screenshots/8_misc_part%1.png").arg(part + 1);
+            QVERIFY2(save_grab(bench.window.get(), file), qPrintable(file));
+            if (bar->value() >= bar->maximum()) break;
+        }
     }
 
     void about_windows() {

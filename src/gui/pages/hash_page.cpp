@@ -29,8 +29,6 @@ constexpr SectionGaps SECTION_GAPS{.above_title = 10};
 constexpr RowSpacing ROW_SPACING{.above_first = 10, .between = 8};
 constexpr int BUTTON_SPACING = 120;  // 60 pixels on each side of each button
 
-std::filesystem::path file_path(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
-
 }  // namespace
 
 HashPage::HashPage(PageContext& context, QWidget* parent)
