@@ -11,5 +11,6 @@ void add_mac_command(CLI::App& app);
 void add_crc32_command(CLI::App& app);
 void add_hash_command(CLI::App& app);
 void add_random_command(CLI::App& app);
+void add_misc_command(CLI::App& app);
 
 }  // namespace ostrel::cli
