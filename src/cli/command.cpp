@@ -1,5 +1,10 @@
 #include "cli/command.h"
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
 #include <exception>
 #include <iostream>
 #include <iterator>
@@ -69,6 +74,19 @@ void Command::prints(std::function<Lines()> tool) {
     app_->callback([tool = std::move(tool)] {
         // Printed only once the tool has finished, so a refusal leaves standard output empty.
         for (const std::string& line : tool()) std::cout << line << '\n';
+    });
+}
+
+void Command::writes(std::function<Output()> tool) {
+    app_->callback([tool = std::move(tool)] {
+        const Output output = tool();
+        for (const std::string& note : output.notes) std::cerr << note << '\n';
+#ifdef _WIN32
+        std::cout.flush();
+        _setmode(_fileno(stdout), _O_BINARY);  // a line feed in the result stays one byte
+#endif
+        std::cout.write(output.out.data(), static_cast<std::streamsize>(output.out.size()));
+        std::cout.flush();
     });
 }
 

@@ -41,6 +41,13 @@ inline constexpr int EXIT_NOT_VERIFIED = 3;  // a verification ran and failed; "
 // A tool's result, one value per line of standard output.
 using Lines = std::vector<std::string>;
 
+// A tool's result written as it is, and what it says besides (a warning, a notice), one note a
+// line of standard error.
+struct Output {
+    std::string out;
+    std::vector<std::string> notes;
+};
+
 class Command {
 public:
     Command(CLI::App& parent, const std::string& name, const std::string& description);
@@ -74,6 +81,11 @@ public:
     // Runs the tool when the command is given and prints its lines. A refusal (any exception)
     // prints its message on standard error, nothing on standard output, and exits EXIT_REFUSED.
     void prints(std::function<Lines()> tool);
+
+    // Runs the tool when the command is given: its notes on standard error, then its output byte
+    // for byte on standard output, with no line feed added or translated. A refusal is handled as
+    // by prints().
+    void writes(std::function<Output()> tool);
 
     // Runs a verification when the command is given: prints "valid" when it holds, otherwise
     // "invalid" and exits EXIT_NOT_VERIFIED. A refusal is handled as by prints().

@@ -16,6 +16,7 @@ void add_pubkey_command(CLI::App& app);
 void add_sign_command(CLI::App& app);
 void add_verify_command(CLI::App& app);
 void add_kex_command(CLI::App& app);
+void add_misc_command(CLI::App& app);
 
 // Subcommands of she, added by add_she_command; each returns the subcommand it adds.
 CLI::App& add_she_batch_command(CLI::App& she);

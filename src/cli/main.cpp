@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
     ostrel::cli::add_sign_command(app);
     ostrel::cli::add_verify_command(app);
     ostrel::cli::add_kex_command(app);
+    ostrel::cli::add_misc_command(app);
 
     return ostrel::cli::run_command_line(app, argc, argv);
 }

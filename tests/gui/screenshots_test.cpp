@@ -3,6 +3,7 @@
 // build tree.
 #include <QApplication>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "gui/app/page_bodies.h"
@@ -45,6 +46,23 @@ private slots:
         QVERIFY(save_grab(page->findChild<ScrollablePageBody*>(QStringLiteral("she_tab_canvas"))->content(),
                           QStringLiteral("screenshots/0_she_whole_page.png")));
         QVERIFY(save_grab(dialog, QStringLiteral("screenshots/she_inspector.png")));
+    }
+
+    // The Misc page is taller than the window: one picture per screenful, top to bottom.
+    void misc_page_scrolled() {
+        TestWorkbench bench;
+        QWidget* page = open_page(*bench.window, QStringLiteral("Misc"));
+        auto* body = page->findChild<ScrollablePageBody*>();
+        QVERIFY(body != nullptr);
+        QScrollBar* bar = body->verticalScrollBar();
+        QTest::qWait(50);
+        for (int part = 0;; ++part) {
+            bar->setValue(part * body->viewport()->height());
+            QTest::qWait(20);
+            const QString file = QStringLiteral("screenshots/8_misc_part%1.png").arg(part + 1);
+            QVERIFY2(save_grab(bench.window.get(), file), qPrintable(file));
+            if (bar->value() >= bar->maximum()) break;
+        }
     }
 
     void about_windows() {

@@ -2,6 +2,7 @@
 
 #include "core/box_titles.h"
 #include "core/engines/custom_sm4.h"
+#include "core/tools/tool_outcome.h"
 #include "gui/app/dialog_service.h"
 #include "gui/app/main_window.h"
 
@@ -13,6 +14,18 @@ PageContext::~PageContext() = default;
 
 void PageContext::show_error(const std::string& message) const {
     dialogs_.error(QString::fromUtf8(ERROR_TITLE), QString::fromStdString(message));
+}
+
+void PageContext::show_message(const BoxMessage& message) const {
+    const QString title = QString::fromUtf8(message.title.data(), static_cast<qsizetype>(message.title.size()));
+    const QString text = QString::fromStdString(message.text);
+    if (message.title == WARNING_TITLE) {
+        dialogs_.warning(title, text);
+    } else if (message.title == ERROR_TITLE || message.title == FORMAT_ERROR_TITLE) {
+        dialogs_.error(title, text);
+    } else {
+        dialogs_.information(title, text);
+    }
 }
 
 void PageContext::show_tab_content(const QString& tab_name) const { window_.show_tab_content(tab_name); }

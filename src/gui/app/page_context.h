@@ -7,6 +7,7 @@
 
 namespace ostrel {
 class CustomSM4;
+struct BoxMessage;
 }
 
 namespace ostrel::gui {
@@ -30,6 +31,9 @@ public:
     DialogService& dialogs() const { return dialogs_; }
     // The box of a refused or failed operation: the error title and the core's message.
     void show_error(const std::string& message) const;
+    // A box a tool asks for besides its result: a warning box under the warning title, an error
+    // box under an error title, an information box otherwise.
+    void show_message(const BoxMessage& message) const;
 
     // Shows the named page ("SHE", "MAC", ...), building it first if needed.
     void show_tab_content(const QString& tab_name) const;

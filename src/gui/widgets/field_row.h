@@ -24,7 +24,7 @@ class LengthCounter;
 struct FieldRowOptions {
     int caption_chars = 10;                          // caption width in characters
     int space_before_field = 10;                     // pixels between caption and field
-    int space_after_field = 8;                       // pixels between field and counter
+    int space_after_field = 8;                       // pixels after the field, before its counter if any
     Qt::Alignment caption_alignment = Qt::AlignVCenter;  // Qt::AlignTop for a caption at the top
     int caption_space_below = 0;                     // pixels below the caption, lifting it
     CounterRule counter_rule = CounterRule::Standard;
