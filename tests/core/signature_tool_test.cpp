@@ -63,6 +63,34 @@ TEST(SignaturePage, HashAndSaltFollowTheSchemeKeyLengthAndCurve) {
     }
 }
 
+// The labels a key calls for when the key length field holds the key's own size.
+TEST(SignaturePage, SettingsForAKeyFollowItsSizeAndCurve) {
+    const struct {
+        SignatureScheme scheme;
+        SignatureCurve curve;
+        std::string key_text;
+        const char* hash;
+        const char* salt;
+    } cases[] = {
+        {RSA_PSS, P256, signature_test_key("rsa3072").private_key, "SHA-384", "48"},
+        {RSA_PSS, P256, signature_test_key("rsa3072").public_key, "SHA-384", "48"},
+        {RSA_PKCS1, SM2, signature_test_key("rsa2048").public_key, "SHA-256", "32"},
+        {RSA_PSS, P256, signature_test_key("p384").private_key, "SHA-256", "32"},
+        {RSA_PSS, P256, "not a key", "SHA-256", "32"},
+        {ECDSA, P256, signature_test_key("rsa3072").private_key, "SHA-256", "32"},
+        {ECDSA, SM2, "", "SM3", "32"},
+        {EdDSA, P256, "", "SHA-512", "32"},
+    };
+    for (const auto& c : cases) {
+        const SignatureSettings settings = settings_for_key(c.scheme, c.curve, c.key_text);
+        EXPECT_EQ(settings.scheme, c.scheme);
+        EXPECT_EQ(settings.curve, c.curve);
+        EXPECT_EQ(settings.hash_name, c.hash) << c.key_text;
+        EXPECT_EQ(settings.verify_hash_name, c.hash) << c.key_text;
+        EXPECT_EQ(settings.salt_text, c.salt) << c.key_text;
+    }
+}
+
 TEST(SignaturePage, KeyGenerationRefusals) {
     const auto refusal = [](const char* key_length, const char* exponent, SignatureScheme scheme = RSA_PKCS1) {
         return refusal_text_of([&] { generate_signature_keys({scheme, P256, key_length, exponent}); });

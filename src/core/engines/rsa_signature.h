@@ -27,8 +27,10 @@ void check_rsa_public_exponent(const BigNumber& public_exponent);
 // PEM ("RSA PRIVATE KEY"), the public key as SubjectPublicKeyInfo PEM.
 KeyPairText generate_rsa_key(int bits, const BigNumber& public_exponent);
 
-// The size in bits of the modulus of a PEM private key (PKCS#1 or PKCS#8).
+// The size in bits of the modulus of a PEM private key (PKCS#1 or PKCS#8), or of a
+// SubjectPublicKeyInfo public key. Throws Error for a text that is no RSA key of that kind.
 int rsa_private_key_bits(std::string_view private_key_pem);
+int rsa_public_key_bits(std::string_view public_key_pem);
 
 // Signs with a PEM private key (PKCS#1 or unencrypted PKCS#8). Throws Error with the reason:
 // an unreadable key, a key that is not RSA, OpenSSL's refusal (e.g. a salt too long for the key).

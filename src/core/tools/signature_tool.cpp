@@ -81,6 +81,22 @@ std::string_view signing_failure_prefix(SignatureScheme scheme) {
     }
 }
 
+// What the key length field holds for a key of its own size; empty for an unreadable RSA key.
+std::string key_length_text_of(SignatureScheme scheme, std::string_view key_text) {
+    if (scheme != SignatureScheme::RSA_PKCS1 && scheme != SignatureScheme::RSA_PSS) {
+        return std::string(CURVE_KEY_LENGTH_TEXT);
+    }
+    try {
+        return std::to_string(rsa_private_key_bits(key_text));
+    } catch (const Error&) {
+    }
+    try {
+        return std::to_string(rsa_public_key_bits(key_text));
+    } catch (const Error&) {
+    }
+    return "";
+}
+
 }  // namespace
 
 Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key_text, ByteView message,
@@ -142,6 +158,17 @@ std::optional<std::string> displayed_salt_length(SignatureScheme scheme, std::st
     const std::optional<long long> bits = whole_number(key_length_text);
     if (!bits) return std::nullopt;
     return std::to_string(digest_size(rsa_digest_for_key_size(*bits)));
+}
+
+SignatureSettings settings_for_key(SignatureScheme scheme, SignatureCurve curve, std::string_view key_text) {
+    const std::string key_length = key_length_text_of(scheme, key_text);
+    SignatureSettings settings;
+    settings.scheme = scheme;
+    settings.curve = curve;
+    settings.hash_name = displayed_hash_name(scheme, key_length, curve);
+    settings.verify_hash_name = settings.hash_name;
+    settings.salt_text = displayed_salt_length(scheme, key_length).value_or(std::string(INITIAL_SALT_LENGTH));
+    return settings;
 }
 
 GeneratedKeys generate_signature_keys(const KeyGenerationRequest& request) {

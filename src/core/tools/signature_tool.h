@@ -88,6 +88,15 @@ std::string displayed_hash_name(SignatureScheme scheme, std::string_view key_len
 // number, and nothing for the other schemes.
 std::optional<std::string> displayed_salt_length(SignatureScheme scheme, std::string_view key_length_text);
 
+// The settings the page shows for a key when its key length field holds the key's own size: the
+// hash label (both labels) of displayed_hash_name and the PSS salt value of
+// displayed_salt_length (the initial value where that leaves it unchanged). An RSA key's size is
+// its modulus size, read from a private (PKCS#1, PKCS#8) or a public (SubjectPublicKeyInfo) PEM
+// text; a text that is no RSA key counts as a field without a number, so that signing or the
+// check, not this choice, reports the key. Callers that take a hash or salt of their own (the
+// command line's --hash and --salt) set it afterwards.
+SignatureSettings settings_for_key(SignatureScheme scheme, SignatureCurve curve, std::string_view key_text);
+
 inline constexpr std::string_view INITIAL_HASH_NAME = "SHA-256";
 inline constexpr std::string_view INITIAL_KEY_LENGTH = "2048";
 inline constexpr std::string_view INITIAL_PUBLIC_EXPONENT = "65537";
