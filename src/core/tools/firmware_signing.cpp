@@ -9,7 +9,6 @@
 #include "core/box_titles.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/hex_text.h"
 #include "core/tools/intel_hex_image.h"
 #include "core/tools/intel_hex_reader.h"
 #include "core/tools/intel_hex_writer.h"
@@ -63,22 +62,6 @@ std::optional<BoxMessage> overlap_warning(const FirmwareSigningRange& range, std
 }
 
 }  // namespace
-
-std::optional<std::uint64_t> read_hex_number(std::string_view text) {
-    const std::string trimmed = trim_text(text);
-    std::string_view digits = trimmed;
-    if (digits.starts_with("0x") || digits.starts_with("0X")) digits.remove_prefix(2);
-    if (digits.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    bool beyond_64_bits = false;
-    for (const char c : digits) {
-        const int digit = hex_digit_value(c);
-        if (digit < 0) return std::nullopt;
-        beyond_64_bits = beyond_64_bits || value >> 60 != 0;
-        value = value << 4 | static_cast<std::uint64_t>(digit);
-    }
-    return beyond_64_bits ? UINT64_MAX : value;
-}
 
 FirmwareSigningRange read_signing_parameters(std::string_view start_text, std::string_view length_text,
                                              std::string_view fill_text) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/tools/intel_hex_range.h"
 #include "core/tools/signature_tool.h"
 #include "core/tools/tool_outcome.h"
 
@@ -16,11 +17,6 @@
 // between calls, so the page can run them on a worker thread.
 namespace ostrel {
 
-// A number as the parameter dialogs read it: hexadecimal digits with an optional "0x" or "0X"
-// prefix, white space around it ignored; nothing for any other text. A value beyond 64 bits reads
-// as the largest one, which every range check refuses as outside the address space.
-std::optional<std::uint64_t> read_hex_number(std::string_view text);
-
 // --- Signing ---
 
 struct FirmwareSigningRange {
@@ -29,7 +25,7 @@ struct FirmwareSigningRange {
     std::uint64_t fill_address = 0;  // 签名填充位置: where the signed image carries the signature
 };
 
-// "确定" of the signing dialog. Throws Error "请填写所有参数" when a trimmed text is empty, then
+// "确定" of the signing dialog, the numbers read by read_hex_number (intel_hex_range.h). Throws Error "请填写所有参数" when a trimmed text is empty, then
 // "请输入有效的十六进制值" when one is not a hex number; the dialog stays open after either.
 FirmwareSigningRange read_signing_parameters(std::string_view start_text, std::string_view length_text,
                                              std::string_view fill_text);
