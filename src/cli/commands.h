@@ -11,5 +11,7 @@ void add_mac_command(CLI::App& app);
 void add_crc32_command(CLI::App& app);
 void add_hash_command(CLI::App& app);
 void add_random_command(CLI::App& app);
+void add_hex_info_command(CLI::App& app);
+void add_hex_extract_command(CLI::App& app);
 
 }  // namespace ostrel::cli

@@ -53,6 +53,10 @@ const std::string SHE_EXAMPLE_OUTPUT =
     "M4: 00000000000000000000000000000141B472E8D8727D70D57295E74849A27917\n"
     "M5: 820D8D95DC11B4668878160CB2A4E23E\n";
 
+// Hand-made images: runs 08000000:1122EE44 and 08000100:55; one run 0xFFFFFFF0-0xFFFFFFFF.
+const std::string IMAGE = std::string(OSTREL_TEST_DATA_DIR) + "/intel_hex/data_after_eof.hex";
+const std::string TOP_IMAGE = std::string(OSTREL_TEST_DATA_DIR) + "/intel_hex/top_of_address_space.hex";
+
 std::vector<std::string> she_example_with(std::size_t index, const std::string& value) {
     std::vector<std::string> arguments = SHE_EXAMPLE;
     arguments.at(index) = value;
@@ -128,6 +132,26 @@ const Row ROWS[] = {
      exactly("长度必须在1-1024字节之间\n")},
     {"random_length_not_whole", {"random", "--length", "32.0"}, "", 2, NOTHING, exactly("请输入有效的长度数值\n")},
     usage_mistake("random_unknown_format", {"random", "--length", "4", "--format", "OCTAL"}),
+
+    // hex-info, hex-extract
+    {"hex_info_runs", {"hex-info", IMAGE}, "", 0,
+     exactly("0x08000000-0x08000003 4\n0x08000100-0x08000100 1\ntotal 5\n"), NOTHING},
+    {"hex_info_top_of_address_space", {"hex-info", TOP_IMAGE}, "", 0,
+     exactly("0xFFFFFFF0-0xFFFFFFFF 16\ntotal 16\n"), NOTHING},
+    {"hex_info_missing_image", {"hex-info", "/no/such/image.hex"}, "", 2, NOTHING,
+     exactly("解析Hex文件失败: /no/such/image.hex: No such file or directory\n")},
+    usage_mistake("hex_info_without_image", {"hex-info"}),
+    {"hex_extract_gaps_as_ff", {"hex-extract", IMAGE, "--start", "0x080000FE", "--length", "4"}, "", 0,
+     exactly("ffff55ff\n"), NOTHING},
+    {"hex_extract_without_prefix", {"hex-extract", TOP_IMAGE, "--start", "fffffffe", "--length", "0X2"}, "", 0,
+     exactly("feff\n"), NOTHING},
+    {"hex_extract_not_a_number", {"hex-extract", IMAGE, "--start", "0x", "--length", "4"}, "", 2, NOTHING,
+     exactly("请输入有效的十六进制值\n")},
+    {"hex_extract_past_the_address_space", {"hex-extract", TOP_IMAGE, "--start", "FFFFFFFF", "--length", "2"}, "",
+     2, NOTHING, exactly("计算范围超出32位地址空间\n")},
+    {"hex_extract_too_long", {"hex-extract", IMAGE, "--start", "0", "--length", "0xFFFFFFFF"}, "", 2, NOTHING,
+     exactly("计算长度过大: 0xFFFFFFFF字节，最多0x10000000字节(256 MiB)\n")},
+    usage_mistake("hex_extract_without_length", {"hex-extract", IMAGE, "--start", "0"}),
 };
 
 void expect_stream(const char* stream, const std::string& actual, const Expected& expected) {
