@@ -13,5 +13,7 @@ void add_hash_command(CLI::App& app);
 void add_random_command(CLI::App& app);
 void add_hex_info_command(CLI::App& app);
 void add_hex_extract_command(CLI::App& app);
+void add_hex_sign_command(CLI::App& app);
+void add_hex_verify_command(CLI::App& app);
 
 }  // namespace ostrel::cli
