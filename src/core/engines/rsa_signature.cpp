@@ -111,4 +111,8 @@ bool rsa_verify(const RsaSignatureScheme& scheme, std::string_view public_key_pe
     }
 }
 
+std::string rsa_public_key_of(std::string_view private_key_pem) {
+    return public_key_pem(rsa_private_key(private_key_pem).get());
+}
+
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/bytes.h"
@@ -39,5 +40,8 @@ Bytes rsa_sign(const RsaSignatureScheme& scheme, std::string_view private_key_pe
 // Every problem, an unreadable public key included, gives false.
 bool rsa_verify(const RsaSignatureScheme& scheme, std::string_view public_key_pem, ByteView message,
                 ByteView signature);
+
+// The SubjectPublicKeyInfo PEM of a PEM private key (PKCS#1 or PKCS#8); Error as rsa_sign's.
+std::string rsa_public_key_of(std::string_view private_key_pem);
 
 }  // namespace ostrel
