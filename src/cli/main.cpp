@@ -22,6 +22,10 @@ int main(int argc, char** argv) {
     ostrel::cli::add_verify_command(app);
     ostrel::cli::add_kex_command(app);
     ostrel::cli::add_misc_command(app);
+    ostrel::cli::add_hex_info_command(app);
+    ostrel::cli::add_hex_extract_command(app);
+    ostrel::cli::add_hex_sign_command(app);
+    ostrel::cli::add_hex_verify_command(app);
 
     return ostrel::cli::run_command_line(app, argc, argv);
 }

@@ -78,6 +78,39 @@ std::vector<std::string> ed25519_verify(std::vector<std::string> more) {
     return arguments;
 }
 
+// Hand-made images: runs 08000000:1122EE44 and 08000100:55; one run 0xFFFFFFF0-0xFFFFFFFF.
+const std::string IMAGE = std::string(OSTREL_TEST_DATA_DIR) + "/intel_hex/data_after_eof.hex";
+const std::string TOP_IMAGE = std::string(OSTREL_TEST_DATA_DIR) + "/intel_hex/top_of_address_space.hex";
+
+// Every option but the key file is valid, which does not exist.
+const std::vector<std::string> HEX_SIGN = {"hex-sign", IMAGE,     "--start", "0x08000000", "--length", "4",
+                                           "--fill",   "0x08000100", "--scheme", "RSA_PKCS1", "--key",  "/no/such/key.pem"};
+const std::vector<std::string> HEX_VERIFY = {"hex-verify", IMAGE, "--start", "08000000", "--length", "4", "--signature",
+                                             IMAGE, "--scheme", "RSA_PKCS1", "--key", "/no/such/key.pem"};
+
+std::vector<std::string> with_option(std::vector<std::string> arguments, const std::string& option,
+                                     const std::string& value) {
+    const auto at = std::find(arguments.begin(), arguments.end(), option);
+    if (at == arguments.end()) {
+        arguments.insert(arguments.end(), {option, value});
+    } else {
+        *std::next(at) = value;
+    }
+    return arguments;
+}
+
+std::vector<std::string> hex_sign_with(const std::string& option, const std::string& value) {
+    return with_option(HEX_SIGN, option, value);
+}
+
+std::vector<std::string> hex_verify_with(const std::string& option, const std::string& value) {
+    return with_option(HEX_VERIFY, option, value);
+}
+
+// The Ed25519 public key comes on standard input; the image itself serves as a wrong signature.
+const std::vector<std::string> HEX_VERIFY_ED25519 =
+    with_option(hex_verify_with("--scheme", "EdDSA"), "--key", KEY_FROM_STDIN);
+
 std::vector<std::string> she_example_with(std::size_t index, const std::string& value) {
     std::vector<std::string> arguments = SHE_EXAMPLE;
     arguments.at(index) = value;
@@ -358,6 +391,43 @@ const Row ROWS[] = {
     usage_mistake("misc_file_for_a_text_tool", {"misc", "lrc", "--file", "x"}),
     usage_mistake("misc_base64_encode_with_two_inputs", {"misc", "base64-encode", "--input", "41", "--file", "x"}),
     usage_mistake("misc_save_bin_without_file", {"misc", "save-bin", "--input", "cafe"}),
+    // hex-info, hex-extract
+    {"hex_info_runs", {"hex-info", IMAGE}, "", 0,
+     exactly("0x08000000-0x08000003 4\n0x08000100-0x08000100 1\ntotal 5\n"), NOTHING},
+    {"hex_info_top_of_address_space", {"hex-info", TOP_IMAGE}, "", 0,
+     exactly("0xFFFFFFF0-0xFFFFFFFF 16\ntotal 16\n"), NOTHING},
+    {"hex_info_missing_image", {"hex-info", "/no/such/image.hex"}, "", 2, NOTHING,
+     exactly("解析Hex文件失败: /no/such/image.hex: No such file or directory\n")},
+    usage_mistake("hex_info_without_image", {"hex-info"}),
+    {"hex_extract_gaps_as_ff", {"hex-extract", IMAGE, "--start", "0x080000FE", "--length", "4"}, "", 0,
+     exactly("ffff55ff\n"), NOTHING},
+    {"hex_extract_without_prefix", {"hex-extract", TOP_IMAGE, "--start", "fffffffe", "--length", "0X2"}, "", 0,
+     exactly("feff\n"), NOTHING},
+    {"hex_extract_not_a_number", {"hex-extract", IMAGE, "--start", "0x", "--length", "4"}, "", 2, NOTHING,
+     exactly("请输入有效的十六进制值\n")},
+    {"hex_extract_past_the_address_space", {"hex-extract", TOP_IMAGE, "--start", "FFFFFFFF", "--length", "2"}, "",
+     2, NOTHING, exactly("计算范围超出32位地址空间\n")},
+    {"hex_extract_too_long", {"hex-extract", IMAGE, "--start", "0", "--length", "0xFFFFFFFF"}, "", 2, NOTHING,
+     exactly("计算长度过大: 0xFFFFFFFF字节，最多0x10000000字节(256 MiB)\n")},
+    usage_mistake("hex_extract_without_length", {"hex-extract", IMAGE, "--start", "0"}),
+
+    // hex-sign, hex-verify: the parameter checks come before the key file is read.
+    {"hex_sign_empty_parameter", hex_sign_with("--fill", " "), "", 2, NOTHING, exactly("请填写所有参数\n")},
+    {"hex_sign_not_a_hex_number", hex_sign_with("--fill", "0x"), "", 2, NOTHING, exactly("请输入有效的十六进制值\n")},
+    {"hex_sign_missing_key_file", HEX_SIGN, "", 2, NOTHING,
+     exactly("文件加载失败: /no/such/key.pem: No such file or directory\n")},
+    {"hex_verify_not_a_number", hex_verify_with("--length", "4 0"), "", 2, NOTHING, exactly("请输入有效的数字\n")},
+    {"hex_verify_missing_signature_file", hex_verify_with("--signature", "/no/such/signature.hex"), "", 2, NOTHING,
+     exactly("请选择有效的签名文件\n")},
+    {"hex_verify_not_verified", HEX_VERIFY_ED25519, ED25519_PUBLIC, 3, exactly("invalid\n"), NOTHING},
+    {"hex_verify_hash_the_scheme_does_not_take", with_option(HEX_VERIFY_ED25519, "--hash", "SHA-256"), ED25519_PUBLIC,
+     2, NOTHING, exactly("处理Hex文件验证失败: 不支持的哈希算法: SHA-256\n")},
+    usage_mistake("hex_sign_curve_without_ecdsa", hex_sign_with("--curve", "sm2p256v1")),
+    usage_mistake("hex_sign_hash_the_key_decides", hex_sign_with("--hash", "SHA-384")),
+    usage_mistake("hex_sign_salt_the_digest_decides", hex_sign_with("--salt", "32")),
+    usage_mistake("hex_verify_salt_without_pss", hex_verify_with("--salt", "32")),
+    usage_mistake("hex_sign_without_fill", {"hex-sign", IMAGE, "--start", "0", "--length", "4", "--scheme", "EdDSA",
+                                            "--key", "/no/such/key.pem"}),
 };
 
 void expect_stream(const char* stream, const std::string& actual, const Expected& expected) {
