@@ -1,6 +1,10 @@
 #include "gui/pages/kex_variant_panel.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextOption>
@@ -33,7 +37,25 @@ constexpr int GENERATE_CHARS = 20;
 constexpr int CALCULATE_CHARS = 25;
 constexpr int SPACE_BESIDE_CHOICE = 20;
 
+const char* const SENDER_KEY_LENGTH = "Key Length:";
+const char* const RECEIVER_KEY_LENGTH = "Key length:";
+const char* const PUBLIC_KEY = "Encrypted public key:";
+const char* const PRIVATE_KEY = "Encrypted private key:";
+const char* const SENDER_SHARED_KEY = "Sender's shared key:";
+const char* const RECEIVER_SHARED_KEY = "Receiver's shared key:";
+
 bool is_sender(KexParty party) { return party == KexParty::Sender; }
+
+// 17 characters, or the widest caption where the font makes that wider: no caption is cut.
+int caption_width() {
+    const QFont font = ui_font();
+    int width = width_in_characters(font, CAPTION_CHARS);
+    for (const char* caption : {SENDER_KEY_LENGTH, RECEIVER_KEY_LENGTH, PUBLIC_KEY, PRIVATE_KEY, SENDER_SHARED_KEY,
+                                RECEIVER_SHARED_KEY}) {
+        width = std::max(width, width_in_characters(font, 0) + QFontMetrics(font).horizontalAdvance(caption));
+    }
+    return width;
+}
 
 // "dh_sender", "ecdh_receiver": the start of the object names of a party's widgets.
 QString name_prefix(KexAlgorithm algorithm, KexParty party) {
@@ -46,6 +68,7 @@ FieldRow* key_row(const QString& caption, QWidget* field) {
                              {.caption_chars = CAPTION_CHARS,
                               .space_before_field = SPACE_BEFORE_FIELD,
                               .caption_alignment = Qt::AlignTop});
+    row->caption()->setFixedWidth(caption_width());
     row->setContentsMargins(0, 0, SPACE_AFTER_FIELD, 0);
     return row;
 }
@@ -121,13 +144,12 @@ void KexVariantPanel::add_party_section(QVBoxLayout* layout, KexParty party) {
                                        new SectionBody(ROW_SPACING), SECTION_GAPS);
     if (algorithm_ == KexAlgorithm::DH) {
         widgets.key_size_var = new_key_size_choice(prefix + "_key_size_var");
-        section->add_row(key_row(is_sender(party) ? QStringLiteral("Key Length:") : QStringLiteral("Key length:"),
-                                 widgets.key_size_var));
+        section->add_row(key_row(is_sender(party) ? SENDER_KEY_LENGTH : RECEIVER_KEY_LENGTH, at_left(widgets.key_size_var)));
     }
     widgets.public_text = new_key_field(prefix + "_public_text");
     widgets.private_text = new_key_field(prefix + "_private_text");
-    section->add_row(key_row(QStringLiteral("Encrypted public key:"), widgets.public_text));
-    section->add_row(key_row(QStringLiteral("Encrypted private key:"), widgets.private_text));
+    section->add_row(key_row(PUBLIC_KEY, widgets.public_text));
+    section->add_row(key_row(PRIVATE_KEY, widgets.private_text));
     widgets.generate_button =
         create_action_button(QStringLiteral("Generate key pair"), prefix + "_generate_button", GENERATE_CHARS);
     section->add_buttons({widgets.generate_button});
@@ -141,9 +163,7 @@ void KexVariantPanel::add_shared_key_section(QVBoxLayout* layout) {
         const QString prefix = name_prefix(algorithm_, party);
         const QString box_name = prefix + "_shared_text";
         widgets.shared_text = dh ? new_dh_shared_key_box(box_name) : new ResultBox(box_name, SHARED_KEY_LINES);
-        section->add_row(key_row(is_sender(party) ? QStringLiteral("Sender's shared key:")
-                                                  : QStringLiteral("Receiver's shared key:"),
-                                 widgets.shared_text));
+        section->add_row(key_row(is_sender(party) ? SENDER_SHARED_KEY : RECEIVER_SHARED_KEY, widgets.shared_text));
         widgets.calculate_button = create_action_button(
             is_sender(party) ? QStringLiteral("Calculate Sender's shared key") : QStringLiteral("Calculate Receiver's shared key"),
             prefix + "_calculate_button", CALCULATE_CHARS);
