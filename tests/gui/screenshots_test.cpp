@@ -1,15 +1,18 @@
 // Saves a picture of the main window showing each tab, one with the About menu open, the About
-// windows, the whole SHE page and its inspector into screenshots/ of the test folder of the
-// build tree.
+// windows, the whole SHE page and its inspector, the Misc page screenful by screenful and both
+// KeyExchange variants into screenshots/ of the test folder of the build tree.
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "gui/app/background_work.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_registry.h"
 #include "gui/app/tab_bar.h"
 #include "gui/pages/she_inspector_dialog.h"
+#include "support/page_fixture.h"
 #include "support/test_workbench.h"
 
 using namespace ostrel::gui;
@@ -62,6 +65,33 @@ private slots:
             const QString file = QStringLiteral("screenshots/8_misc_part%1.png").arg(part + 1);
             QVERIFY2(save_grab(bench.window.get(), file), qPrintable(file));
             if (bar->value() >= bar->maximum()) break;
+        }
+    }
+
+    // Both variants of the KeyExchange page with keys and shared keys filled in, top and bottom.
+    void key_exchange_variants() {
+        PageFixture tab(QStringLiteral("KeyExchange"));
+        auto* body = tab.page->findChild<ScrollablePageBody*>();
+        QVERIFY(body != nullptr);
+        for (const QString algorithm : {QStringLiteral("DH"), QStringLiteral("ECDH")}) {
+            tab.driver.select(algorithm);
+            const QString prefix = algorithm.toLower() + "_";
+            for (const QString action : {QStringLiteral("generate"), QStringLiteral("calculate")}) {
+                for (const QString party : {QStringLiteral("sender"), QStringLiteral("receiver")}) {
+                    const QString work_name = "dh_" + party + (action == "generate" ? "_keypair_work" : "_shared_key_work");
+                    auto* work = tab.page->findChild<BackgroundWork*>(work_name);
+                    QSignalSpy finished(work, &BackgroundWork::finished);
+                    tab.driver.press(prefix + party + "_" + action + "_button");
+                    if (work->running()) QVERIFY(finished.wait(60'000));
+                }
+            }
+            QScrollBar* scroll = body->verticalScrollBar();
+            for (const QString part : {QStringLiteral("top"), QStringLiteral("bottom")}) {
+                scroll->setValue(part == "top" ? 0 : scroll->maximum());
+                QTest::qWait(50);
+                const QString file = QStringLiteral("screenshots/7_keyexchange_%1_%2.png").arg(algorithm.toLower(), part);
+                QVERIFY2(save_grab(tab.bench.window.get(), file), qPrintable(file));
+            }
         }
     }
 

@@ -30,6 +30,12 @@ inline constexpr auto DH_KEY_LENGTH_NAMES = name_table<int>("不支持的密钥�
 
 enum class KexParty { Sender, Receiver };
 
+// The busy dialog of a DH computation that outlasts a moment: a length without a fixed group
+// generates the run's group on first use.
+inline constexpr const char* KEX_BUSY_TITLE = "请稍候";
+inline constexpr const char* DH_KEYPAIR_BUSY_TEXT = "正在生成DH密钥对…";
+inline constexpr const char* DH_SHARED_KEY_BUSY_TEXT = "正在计算DH共享密钥…";
+
 struct DHKeyPairResult {
     DHKeyPair keys;
     std::string notice;  // "发送方DH密钥对生成成功！\n密钥长度: 1024位"

@@ -1,6 +1,8 @@
 #include "gui/app/page_context.h"
 
 #include "core/box_titles.h"
+#include "core/engines/custom_dh.h"
+#include "core/engines/custom_ecdh.h"
 #include "core/engines/custom_sm4.h"
 #include "core/tools/tool_outcome.h"
 #include "gui/app/dialog_service.h"
@@ -35,6 +37,16 @@ QString PageContext::current_tab_name() const { return window_.current_tab_name(
 CustomSM4& PageContext::custom_sm4() {
     if (!custom_sm4_) custom_sm4_ = std::make_unique<CustomSM4>();
     return *custom_sm4_;
+}
+
+CustomDH& PageContext::custom_dh() {
+    if (!custom_dh_) custom_dh_ = std::make_unique<CustomDH>();
+    return *custom_dh_;
+}
+
+CustomECDH& PageContext::custom_ecdh() {
+    if (!custom_ecdh_) custom_ecdh_ = std::make_unique<CustomECDH>();
+    return *custom_ecdh_;
 }
 
 }  // namespace ostrel::gui

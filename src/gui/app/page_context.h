@@ -6,6 +6,8 @@
 #include <QString>
 
 namespace ostrel {
+class CustomDH;
+class CustomECDH;
 class CustomSM4;
 struct BoxMessage;
 }
@@ -40,11 +42,15 @@ public:
     QString current_tab_name() const;
 
     CustomSM4& custom_sm4();
+    CustomDH& custom_dh();
+    CustomECDH& custom_ecdh();
 
 private:
     HSMCryptoGUI& window_;
     DialogService& dialogs_;
     std::unique_ptr<CustomSM4> custom_sm4_;
+    std::unique_ptr<CustomDH> custom_dh_;
+    std::unique_ptr<CustomECDH> custom_ecdh_;
 };
 
 }  // namespace ostrel::gui

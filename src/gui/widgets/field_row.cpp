@@ -33,4 +33,13 @@ FieldRow::FieldRow(const QString& caption, QWidget* field, const QString& counte
 
 QPlainTextEdit* FieldRow::text_field() const { return qobject_cast<QPlainTextEdit*>(field_); }
 
+QWidget* at_left(QWidget* field) {
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field);
+    layout->addStretch();
+    return holder;
+}
+
 }  // namespace ostrel::gui

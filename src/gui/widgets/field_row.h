@@ -53,4 +53,8 @@ private:
     LengthCounter* counter_ = nullptr;
 };
 
+// Keeps a field at its own width at the left of the space a row gives it: an entry or a choice
+// narrower than the row, as in new FieldRow("Output Format:", at_left(format_choice)).
+QWidget* at_left(QWidget* field);
+
 }  // namespace ostrel::gui
