@@ -73,11 +73,11 @@ private slots:
         PageFixture tab(QStringLiteral("KeyExchange"));
         auto* body = tab.page->findChild<ScrollablePageBody*>();
         QVERIFY(body != nullptr);
-        for (const QString algorithm : {QStringLiteral("DH"), QStringLiteral("ECDH")}) {
+        for (const QString& algorithm : {QStringLiteral("DH"), QStringLiteral("ECDH")}) {
             tab.driver.select(algorithm);
             const QString prefix = algorithm.toLower() + "_";
-            for (const QString action : {QStringLiteral("generate"), QStringLiteral("calculate")}) {
-                for (const QString party : {QStringLiteral("sender"), QStringLiteral("receiver")}) {
+            for (const QString& action : {QStringLiteral("generate"), QStringLiteral("calculate")}) {
+                for (const QString& party : {QStringLiteral("sender"), QStringLiteral("receiver")}) {
                     const QString work_name = "dh_" + party + (action == "generate" ? "_keypair_work" : "_shared_key_work");
                     auto* work = tab.page->findChild<BackgroundWork*>(work_name);
                     QSignalSpy finished(work, &BackgroundWork::finished);
@@ -86,7 +86,7 @@ private slots:
                 }
             }
             QScrollBar* scroll = body->verticalScrollBar();
-            for (const QString part : {QStringLiteral("top"), QStringLiteral("bottom")}) {
+            for (const QString& part : {QStringLiteral("top"), QStringLiteral("bottom")}) {
                 scroll->setValue(part == "top" ? 0 : scroll->maximum());
                 QTest::qWait(50);
                 const QString file = QStringLiteral("screenshots/7_keyexchange_%1_%2.png").arg(algorithm.toLower(), part);

@@ -34,7 +34,7 @@ constexpr RowSpacing TOOL_ROWS{.above_first = 20, .between = 20, .below_last = 1
 constexpr int SPACE_ABOVE_BUTTONS = 10;
 // The BIN file section has no result row and more room around its button.
 constexpr RowSpacing BIN_FILE_ROWS{.above_first = 20, .between = 30, .below_last = 20, .indent = 15};
-constexpr FieldRowOptions TOOL_ROW{.caption_chars = 10, .space_before_field = 10, .space_after_field = 15};
+constexpr FieldRowOptions TOOL_ROW{.caption_chars = 10, .space_before_field = 10, .space_at_end = 15};
 // From the fifth section on, the captions sit higher than the middle of their row.
 constexpr int FIRST_LIFTED_SECTION = 5;
 constexpr int LIFTED_CAPTION = 14;

@@ -24,8 +24,10 @@ FieldRow::FieldRow(const QString& caption, QWidget* field, const QString& counte
     layout->addWidget(caption_, 0, options.caption_alignment);
     layout->addSpacing(options.space_before_field);
     layout->addWidget(field_, 1);
-    layout->addSpacing(options.space_after_field);
-    if (!counter_name.isEmpty()) {
+    if (counter_name.isEmpty()) {
+        layout->addSpacing(options.space_at_end);
+    } else {
+        layout->addSpacing(options.space_after_field);
         counter_ = new LengthCounter(counter_name, field_, options.counter_rule, options.fixed_counter_width, this);
         layout->addWidget(counter_);
     }

@@ -24,7 +24,8 @@ class LengthCounter;
 struct FieldRowOptions {
     int caption_chars = 10;                          // caption width in characters
     int space_before_field = 10;                     // pixels between caption and field
-    int space_after_field = 8;                       // pixels after the field, before its counter if any
+    int space_after_field = 8;                       // pixels after the field, before its counter
+    int space_at_end = 0;                            // pixels after the field of a row without counter
     Qt::Alignment caption_alignment = Qt::AlignVCenter;  // Qt::AlignTop for a caption at the top
     int caption_space_below = 0;                     // pixels below the caption, lifting it
     CounterRule counter_rule = CounterRule::Standard;
