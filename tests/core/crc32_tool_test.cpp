@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/error.h"
+#include "refusal_text.h"
 
 namespace ostrel {
 namespace {
@@ -77,8 +78,11 @@ TEST(CrcPage, ComputesAFilesCrcOrNamesTheFileItCannotRead) {
         calculate_crc32_of_file(path);
         FAIL() << "read a removed file";
     } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "计算失败: 无法读取文件: " + path.string());
+        EXPECT_EQ(std::string(e.what()), "计算失败: 无法读取文件: " + path.string() + ": No such file or directory");
     }
+    const auto folder = std::filesystem::temp_directory_path();
+    EXPECT_EQ(testing::refusal_text_of([&] { calculate_crc32_of_file(folder); }),
+              "计算失败: 无法读取文件: " + folder.string() + ": Is a directory");
 }
 
 }  // namespace
