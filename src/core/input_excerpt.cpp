@@ -27,10 +27,10 @@ std::string visible_character(char32_t c) {
     return code;
 }
 
-std::string input_excerpt(std::string_view text) {
+std::string input_excerpt(std::string_view text, std::size_t limit) {
     std::string out;
     std::size_t at = 0;
-    for (std::size_t shown = 0; shown < EXCERPT_CHARACTERS && at < text.size(); ++shown) {
+    for (std::size_t shown = 0; shown < limit && at < text.size(); ++shown) {
         const Utf8Character character = utf8_character_at(text, at);
         out += visible_character(character.code_point);
         at += character.length;

@@ -21,8 +21,8 @@ bool is_visible_character(char32_t c);
 // A character as a refusal shows it: itself when visible, otherwise its code, such as "U+001B".
 std::string visible_character(char32_t c);
 
-// The beginning of a value as a refusal quotes it: its first EXCERPT_CHARACTERS characters, each
-// as visible_character shows it, followed by "…" when the value goes on.
-std::string input_excerpt(std::string_view text);
+// The beginning of a value as a refusal quotes it: its first `limit` characters, each as
+// visible_character shows it, followed by "…" when the value goes on.
+std::string input_excerpt(std::string_view text, std::size_t limit = EXCERPT_CHARACTERS);
 
 }  // namespace ostrel
