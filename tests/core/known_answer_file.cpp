@@ -37,4 +37,14 @@ std::vector<KnownAnswer> read_known_answers(const std::string& file_name) {
     return cases;
 }
 
+std::string with_line_feeds(const std::string& value) {
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const bool escape = value[i] == '\\' && i + 1 < value.size() && value[i + 1] == 'n';
+        out += escape ? '\n' : value[i];
+        if (escape) ++i;
+    }
+    return out;
+}
+
 }  // namespace ostrel::testing

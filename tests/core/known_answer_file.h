@@ -13,4 +13,7 @@ using KnownAnswer = std::map<std::string, std::string>;
 // a run of "name = value" lines; lines starting with '#' are comments.
 std::vector<KnownAnswer> read_known_answers(const std::string& file_name);
 
+// A value of several lines, written in the file with "\n" for each line feed.
+std::string with_line_feeds(const std::string& value);
+
 }  // namespace ostrel::testing

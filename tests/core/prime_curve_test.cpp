@@ -61,7 +61,12 @@ TEST(PrimeCurve, TextbookCurveMultiplesAndTheirSums) {
                                "(13,7)", "(7,6)",   "(7,11)", "(13,10)", "(0,11)", "(16,4)",  "(9,1)",
                                "(3,16)", "(10,11)", "(6,14)", "(5,16)"};
     const auto text = [](const CurvePoint& p) {
-        return p ? "(" + p->x.to_decimal() + "," + p->y.to_decimal() + ")" : std::string("O");
+        if (!p) return std::string("O");
+        std::string out = "(";
+        out += p->x.to_decimal();
+        out += ',';
+        out += p->y.to_decimal();
+        return out + ")";
     };
     const CurvePoint g = TEXTBOOK_CURVE.generator();
     CurvePoint running;
@@ -118,6 +123,8 @@ TEST(PrimeCurve, PointsOffTheCurveFollowTheFormulas) {
     const CurvePoint twice = point_double(off, curve);
     EXPECT_EQ(scalar_mult(2, off, curve), twice);
     EXPECT_EQ(scalar_mult(3, off, curve), point_add(twice, off, curve));
+    const CurvePoint unreduced = AffinePoint{curve.gx + curve.p, curve.gy};
+    EXPECT_EQ(scalar_mult(3, unreduced, curve), point_add(point_double(unreduced, curve), unreduced, curve));
 }
 
 TEST(PrimeCurve, ModularInverse) {

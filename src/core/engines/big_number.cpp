@@ -1,6 +1,7 @@
 #include "core/engines/big_number.h"
 
 #include <openssl/crypto.h>
+#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include "core/engines/openssl_handles.h"
@@ -87,6 +88,13 @@ BigNumber BigNumber::from_bytes(ByteView bytes) {
     if (BN_bin2bn(bytes.data(), static_cast<int>(bytes.size()), n.get()) == nullptr) {
         throw Error(openssl_error_text());
     }
+    return n;
+}
+
+BigNumber BigNumber::from_key_parameter(const EVP_PKEY* key, const char* name) {
+    BigNumber n;
+    BIGNUM* target = n.get();  // filled in place
+    if (EVP_PKEY_get_bn_param(key, name, &target) != 1) throw Error(openssl_error_text());
     return n;
 }
 

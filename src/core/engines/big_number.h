@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include <openssl/bn.h>
+#include <openssl/types.h>
 
 #include "core/bytes.h"
 
@@ -38,6 +39,9 @@ public:
     static BigNumber from_decimal(std::string_view digits);
     // An unsigned big-endian byte string (empty: zero).
     static BigNumber from_bytes(ByteView bytes);
+    // A number an OpenSSL key carries, by parameter name (OSSL_PKEY_PARAM_PRIV_KEY,
+    // OSSL_PKEY_PARAM_FFC_P, ...); throws Error when the key has none of that name.
+    static BigNumber from_key_parameter(const EVP_PKEY* key, const char* name);
     // Uniform in [low, high], drawn from OpenSSL's secure generator; low <= high.
     static BigNumber random_between(const BigNumber& low, const BigNumber& high);
 

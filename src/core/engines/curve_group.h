@@ -13,8 +13,8 @@ namespace ostrel {
 // nullptr for a curve that is not one of the named ones.
 const EC_GROUP* curve_group(const PrimeCurve& curve);
 
-// Conversions between affine points and OpenSSL points of `group`. to_ec_point throws Error
-// for a point that is not on the curve.
+// Conversions between affine points and OpenSSL points of `group`. to_ec_point gives nullptr
+// for a point that is not on the curve or has a coordinate outside [0, p - 1].
 EcPointPtr to_ec_point(const EC_GROUP* group, const CurvePoint& point);
 CurvePoint from_ec_point(const EC_GROUP* group, const EC_POINT* point);
 

@@ -1,3 +1,7 @@
+// EC_GROUP_precompute_mult is deprecated in OpenSSL 3 yet still the only way to give a named
+// group a table of multiples of its generator.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "core/engines/prime_curve.h"
 
 #include <openssl/err.h>
@@ -27,8 +31,23 @@ EcGroupPtr named_group(int nid) {
     return group;
 }
 
+// The SM2 group also gets the table: it takes a few per cent off s*G + t*P, the SM2 signature
+// check, which is what puts that check ahead of OpenSSL's own (bench/signature_bench.cpp).
+// Multiplications by one secret scalar ignore the table and keep the constant-time ladder.
+// P-256 has OpenSSL's own fixed tables already.
+EcGroupPtr group_with_generator_table(int nid) {
+    EcGroupPtr group = named_group(nid);
+    if (EC_GROUP_precompute_mult(group.get(), big_number_scratch()) != 1) throw Error(openssl_error_text());
+    return group;
+}
+
 void check(int result) {
     if (result != 1) throw Error(openssl_error_text());
+}
+
+bool coordinates_in_field(const AffinePoint& point, const BIGNUM* p) {
+    return !point.x.is_negative() && !point.y.is_negative() && BN_cmp(point.x.get(), p) < 0 &&
+           BN_cmp(point.y.get(), p) < 0;
 }
 
 // Double-and-add from the least significant bit, exactly as the formulas define k*P.
@@ -92,7 +111,7 @@ const PrimeCurve* find_prime_curve(std::string_view name) {
 
 const EC_GROUP* curve_group(const PrimeCurve& curve) {
     if (&curve == &sm2p256v1_curve()) {
-        static const EcGroupPtr group = named_group(NID_sm2);
+        static const EcGroupPtr group = group_with_generator_table(NID_sm2);
         return group.get();
     }
     if (&curve == &secp256r1_curve()) {
@@ -111,10 +130,13 @@ EcPointPtr to_ec_point(const EC_GROUP* group, const CurvePoint& point) {
     if (!out) throw Error(openssl_error_text());
     if (!point) {
         check(EC_POINT_set_to_infinity(group, out.get()));
-    } else if (EC_POINT_set_affine_coordinates(group, out.get(), point->x.get(), point->y.get(),
-                                               big_number_scratch()) != 1) {
-        ERR_clear_error();
-        throw Error("点不在曲线上");
+        return out;
+    }
+    // OpenSSL reduces coordinates modulo p; the formulas would not, so such points stay out.
+    if (!coordinates_in_field(*point, EC_GROUP_get0_field(group))) return nullptr;
+    if (EC_POINT_set_affine_coordinates(group, out.get(), point->x.get(), point->y.get(), big_number_scratch()) != 1) {
+        ERR_clear_error();  // not on the curve
+        return nullptr;
     }
     return out;
 }
@@ -162,16 +184,17 @@ CurvePoint scalar_mult(const BigNumber& k, const CurvePoint& p, const PrimeCurve
     if (k.is_negative() || k.is_zero()) return std::nullopt;
     if (k == BigNumber(1)) return p;
     const EC_GROUP* group = curve_group(curve);
-    if (group == nullptr || !is_on_curve(p, curve)) return double_and_add(k, p, curve);
+    if (group == nullptr || !p) return double_and_add(k, p, curve);
 
     BN_CTX* ctx = big_number_scratch();
     EcPointPtr result(EC_POINT_new(group));
     if (!result) throw Error(openssl_error_text());
-    if (*p == AffinePoint{curve.gx, curve.gy}) {
+    if (p->x == curve.gx && p->y == curve.gy) {
         // The generator has precomputed multiples on some curves (P-256).
         check(EC_POINT_mul(group, result.get(), k.get(), nullptr, nullptr, ctx));
     } else {
         const EcPointPtr point = to_ec_point(group, p);
+        if (!point) return double_and_add(k, p, curve);
         check(EC_POINT_mul(group, result.get(), nullptr, point.get(), k.get(), ctx));
     }
     return from_ec_point(group, result.get());

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/bytes.h"
+#include "core/name_table.h"
 
 namespace ostrel::she {
 
@@ -15,6 +16,16 @@ inline constexpr std::int64_t DEBUGGER_PROTECTION = 0x08;
 inline constexpr std::int64_t KEY_USAGE = 0x04;
 inline constexpr std::int64_t WILDCARD = 0x02;
 inline constexpr std::int64_t VERIFY_ONLY = 0x01;
+
+// The flags by name, in the same order.
+inline constexpr auto SHE_FLAG_NAMES = name_table<std::int64_t>("不支持的标志: ", {
+    {"WRITE_PROTECTION", WRITE_PROTECTION},
+    {"BOOT_PROTECTION", BOOT_PROTECTION},
+    {"DEBUGGER_PROTECTION", DEBUGGER_PROTECTION},
+    {"KEY_USAGE", KEY_USAGE},
+    {"WILDCARD", WILDCARD},
+    {"VERIFY_ONLY", VERIFY_ONLY},
+});
 
 // Largest counter a key can carry (28 bits).
 inline constexpr std::int64_t MAX_C_ID = 0x0FFFFFFF;

@@ -5,6 +5,7 @@
 
 #include <openssl/evp.h>
 
+#include "core/engines/aes_cipher.h"
 #include "core/engines/cmac.h"
 #include "core/engines/openssl_handles.h"
 #include "core/error.h"
@@ -65,6 +66,17 @@ Bytes array_xor(ByteView a, ByteView b) {
     Bytes out(std::min(a.size(), b.size()));
     for (std::size_t i = 0; i < out.size(); ++i) out[i] = a[i] ^ b[i];
     return out;
+}
+
+Bytes decrypt_ecb(ByteView key, ByteView value) {
+    require_aes128_key(key);
+    return AesCipher(ChainMode::ECB, key, {}).decrypt(value);
+}
+
+Bytes decrypt_cbc(ByteView key, ByteView value) {
+    require_aes128_key(key);
+    const Bytes zero_iv(AES_BLOCK, 0);
+    return AesCipher(ChainMode::CBC, key, zero_iv).decrypt(value);
 }
 
 }  // namespace ostrel::she

@@ -21,4 +21,9 @@ Bytes generate_cmac(ByteView key, ByteView msg);
 // Byte-wise XOR, as long as the shorter input.
 Bytes array_xor(ByteView a, ByteView b);
 
+// The inverses, for reading messages back: AES-128-ECB and AES-128-CBC (zero IV) decryption
+// of whole blocks, no padding.
+Bytes decrypt_ecb(ByteView key, ByteView value);
+Bytes decrypt_cbc(ByteView key, ByteView value);
+
 }  // namespace ostrel::she

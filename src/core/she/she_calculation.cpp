@@ -131,6 +131,13 @@ SheM45Result calculate_she_m45(const std::optional<MemoryUpdateInfo>& kept) {
     }
 }
 
+Bytes read_she_hex_field(std::string_view name, std::string_view text, std::size_t size) {
+    const std::string trimmed = trim_text(text);
+    require_length(name, trimmed, 2 * size, size);
+    require_hex_digits(name, trimmed);
+    return hex_to_bytes(trimmed);
+}
+
 std::string she_m45_notice(const SheM45Result& result) {
     return std::string("M4, M5消息计算完成！\n\n计算结果:\nM4: ") + shortened(result.m4) +
            "\nM5: " + shortened(result.m5) + "\n\n结果已显示在对应的输出框中。";

@@ -1,0 +1,74 @@
+#include "core/engines/custom_ecdsa_secp256r1.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+#include "core/engines/openssl_handles.h"
+#include "core/engines/pem_keys.h"
+#include "core/error.h"
+#include "core/error_prefix.h"
+
+namespace ostrel {
+namespace {
+
+const char* digest_name(std::string_view hash_name) { return hash_name == "SHA-384" ? "SHA384" : "SHA256"; }
+
+void check(int result) {
+    if (result != 1) throw Error(openssl_error_text());
+}
+
+}  // namespace
+
+KeyPairText CustomECDSA_secp256r1::make_key() const {
+    return with_error_prefix("ECDSA密钥生成失败: ", [] {
+        const EvpPkeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+        if (!key) throw Error(openssl_error_text());
+        return KeyPairText{private_key_pem(key.get()), public_key_pem(key.get())};
+    });
+}
+
+Bytes CustomECDSA_secp256r1::sign(std::string_view private_key_pem, ByteView message,
+                                  std::string_view hash_name) const {
+    return with_error_prefix("ECDSA签名失败: ", [&] {
+        const EvpPkeyPtr key = read_private_key_pem(private_key_pem, "EC");
+        if (!is_p256_key(key.get())) throw Error("私钥不是P-256椭圆曲线密钥");
+        const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
+        if (!ctx) throw Error(openssl_error_text());
+        check(EVP_DigestSignInit_ex(ctx.get(), nullptr, digest_name(hash_name), nullptr, nullptr, key.get(), nullptr));
+        std::size_t size = 0;
+        check(EVP_DigestSign(ctx.get(), nullptr, &size, message.data(), message.size()));
+        Bytes signature(size);
+        check(EVP_DigestSign(ctx.get(), signature.data(), &size, message.data(), message.size()));
+        signature.resize(size);
+        return signature;
+    });
+}
+
+bool CustomECDSA_secp256r1::verify(std::string_view public_key_pem, ByteView message, ByteView signature,
+                                   std::string_view hash_name) const {
+    try {
+        const EvpPkeyPtr key = read_public_key_pem(public_key_pem, "EC");
+        if (!is_p256_key(key.get())) return false;
+        const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
+        const bool valid =
+            ctx && EVP_DigestVerifyInit_ex(ctx.get(), nullptr, digest_name(hash_name), nullptr, nullptr, key.get(),
+                                           nullptr) == 1 &&
+            EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message.data(), message.size()) == 1;
+        ERR_clear_error();
+        return valid;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+Bytes CustomECDSA_secp256r1::sign_raw(std::string_view private_key_pem, ByteView message,
+                                      std::string_view hash_name) const {
+    return with_error_prefix("ECDSA原始签名失败: ", [&] {
+        const EcdsaRs rs = extract_r_s_from_der(sign(private_key_pem, message, hash_name));
+        Bytes out = rs.r;
+        out.insert(out.end(), rs.s.begin(), rs.s.end());
+        return out;
+    });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/bytes.h"
+#include "core/engines/ecdsa_der.h"
+#include "core/engines/key_pair_text.h"
+
+namespace ostrel {
+
+// ECDSA on NIST P-256 through OpenSSL, which hashes the message and draws the nonce. The hash
+// name "SHA-384" selects SHA-384; every other name SHA-256. Keys are PEM texts of P-256 keys;
+// a key on another curve is refused (signing) or fails the check (verification).
+class CustomECDSA_secp256r1 {
+public:
+    // Unencrypted PKCS#8 and SubjectPublicKeyInfo PEM; Error "ECDSA密钥生成失败: {error}".
+    KeyPairText make_key() const;
+    // The DER signature (70 to 72 bytes as a rule) of an unencrypted PKCS#8 or SEC 1 private key;
+    // Error "ECDSA签名失败: {error}".
+    Bytes sign(std::string_view private_key_pem, ByteView message, std::string_view hash_name = "SHA-256") const;
+    // DER signatures only; every problem gives false.
+    bool verify(std::string_view public_key_pem, ByteView message, ByteView signature,
+                std::string_view hash_name = "SHA-256") const;
+    // r || s, 32 bytes each, read from sign()'s DER; Error "ECDSA原始签名失败: {error}".
+    Bytes sign_raw(std::string_view private_key_pem, ByteView message, std::string_view hash_name = "SHA-256") const;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,79 @@
+#include "core/engines/custom_ecdsa_sm2p256v1.h"
+
+#include <optional>
+#include <string>
+
+#include "core/engines/big_number.h"
+#include "core/engines/sm2_key_encoding.h"
+#include "core/engines/sm2_signature.h"
+#include "core/error.h"
+#include "core/error_prefix.h"
+#include "core/tools/hex_text.h"
+#include "core/tools/pem_armour.h"
+#include "core/tools/utf8.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::size_t PUBLIC_KEY_DIGITS = 128;
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The trimmed rest of the line after `label`, when the text has the label.
+std::optional<std::string> labelled_value(std::string_view text, std::string_view label) {
+    const std::size_t at = text.find(label);
+    if (at == std::string_view::npos) return std::nullopt;
+    const std::string_view rest = text.substr(at + label.size());
+    return trim_text(rest.substr(0, rest.find('\n')));
+}
+
+BigNumber private_scalar_from_text(std::string_view key_text) {
+    const std::string text = trim_text(key_text);
+    if (contains(text, "-----BEGIN PRIVATE KEY-----")) {
+        const std::optional<Bytes> scalar = find_private_scalar(pem_body(text));
+        if (!scalar) throw Error("无法从PEM格式中提取私钥");
+        return BigNumber::from_bytes(*scalar);
+    }
+    const std::optional<std::string> labelled = labelled_value(text, "SM2 Private Key:");
+    return BigNumber::from_hex(labelled ? *labelled : text);
+}
+
+// x and y of the key; nothing when the text holds no readable point.
+CurvePoint public_point_from_text(std::string_view key_text) {
+    const std::string text = trim_text(key_text);
+    Bytes coordinates;
+    if (contains(text, "-----BEGIN PUBLIC KEY-----")) {
+        const std::optional<Bytes> point = find_public_point(pem_body(text));
+        if (!point) return std::nullopt;
+        coordinates.assign(point->begin() + 1, point->end());
+    } else {
+        std::string hex = labelled_value(text, "SM2 Public Key:").value_or(text);
+        if (hex.size() == PUBLIC_KEY_DIGITS + 2 && hex.starts_with("04")) hex.erase(0, 2);
+        if (hex.size() != PUBLIC_KEY_DIGITS) return std::nullopt;
+        coordinates = hex_to_bytes(hex);
+    }
+    const ByteView view(coordinates);
+    return AffinePoint{BigNumber::from_bytes(view.first(32)), BigNumber::from_bytes(view.subspan(32))};
+}
+
+}  // namespace
+
+KeyPairText CustomECDSA_SM2P256V1::make_key() const {
+    return with_error_prefix("SM2密钥生成失败: ", [this] { return provider_->generate_keypair_pem(); });
+}
+
+Bytes CustomECDSA_SM2P256V1::sign(std::string_view private_key_text, ByteView message) const {
+    return with_error_prefix("SM2签名失败: ", [&] {
+        return sm2_sign_raw(private_scalar_from_text(private_key_text), BigNumber::from_bytes(message));
+    });
+}
+
+bool CustomECDSA_SM2P256V1::verify(std::string_view public_key_text, ByteView message, ByteView signature) const {
+    try {
+        return sm2_verify_raw(public_point_from_text(public_key_text), BigNumber::from_bytes(message), signature);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace ostrel

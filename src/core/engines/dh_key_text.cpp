@@ -1,0 +1,78 @@
+#include "core/engines/dh_key_text.h"
+
+#include "core/error.h"
+#include "core/error_prefix.h"
+#include "core/tools/base64.h"
+#include "core/tools/utf8.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::size_t LINE_LENGTH = 64;
+
+std::string_view label_of(DHKeyKind kind) { return kind == DHKeyKind::Private ? "DH PRIVATE KEY" : "DH PUBLIC KEY"; }
+
+bool is_base64_character(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/' ||
+           c == '=';
+}
+
+BigNumber decode_body(const std::string& body, const std::optional<DHKeyKind>& kind) {
+    if (!kind) throw Error("缺少密钥类型");
+    std::string base64;
+    for (char c : body) {
+        if (is_base64_character(c)) base64.push_back(c);
+    }
+    const Bytes bytes = base64_decode(base64);
+    if (bytes.empty()) throw Error("密钥内容为空");
+    return BigNumber::from_bytes(bytes);
+}
+
+}  // namespace
+
+std::string write_dh_key_text(DHKeyKind kind, const BigNumber& value) {
+    Bytes bytes = value.to_bytes();
+    if (bytes.empty()) bytes.push_back(0);
+    const std::string base64 = base64_encode(bytes);
+
+    std::string text = "-----BEGIN " + std::string(label_of(kind)) + "-----";
+    for (std::size_t i = 0; i < base64.size(); i += LINE_LENGTH) {
+        text += '\n';
+        text += base64.substr(i, LINE_LENGTH);
+    }
+    text += "\n-----END " + std::string(label_of(kind)) + "-----";
+    return text;
+}
+
+DHKeyRecord read_dh_key_text(std::string_view text) {
+    DHKeyRecord record;
+    const std::string whole = trim_text(text);
+    std::string body;
+    bool has_body = false;
+    bool in_body = false;
+    std::size_t start = 0;
+    while (start <= whole.size()) {
+        const std::size_t end = std::min(whole.find('\n', start), whole.size());
+        const std::string line = trim_text(std::string_view(whole).substr(start, end - start));
+        start = end + 1;
+        if (line.starts_with("-----BEGIN")) {
+            in_body = true;
+            if (line.find("PRIVATE") != std::string::npos) {
+                record.kind = DHKeyKind::Private;
+            } else if (line.find("PUBLIC") != std::string::npos) {
+                record.kind = DHKeyKind::Public;
+            }
+        } else if (line.starts_with("-----END")) {
+            in_body = false;
+        } else if (in_body && !line.empty()) {
+            body += line;
+            has_body = true;
+        }
+    }
+    if (has_body) {
+        record.value = with_error_prefix("无法解析PEM密钥内容: ", [&] { return decode_body(body, record.kind); });
+    }
+    return record;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,119 @@
+#include "core/engines/openssl_ecdh.h"
+
+#include <algorithm>
+
+#include <openssl/core_names.h>
+#include <openssl/err.h>
+#include <openssl/objects.h>
+#include <openssl/pem.h>
+
+#include "core/engines/big_number.h"
+#include "core/error.h"
+
+namespace ostrel {
+namespace {
+
+void check(int result) {
+    if (result <= 0) throw Error(openssl_error_text());
+}
+
+// Refuses every password request, so an encrypted key fails instead of prompting on a terminal.
+int no_password(char*, int, int, void*) { return -1; }
+
+// Whether the text holds a PEM block whose body is Base64 at all. OpenSSL's key decoders take
+// long to refuse a text (a millisecond: they try every format they know), and the workbench's
+// own key texts, which are not Base64, would pay that on every computation.
+bool has_pem_block(std::string_view text) {
+    const BioPtr in = memory_bio(text);
+    char* name = nullptr;
+    char* header = nullptr;
+    unsigned char* data = nullptr;
+    long length = 0;
+    const bool found = PEM_read_bio(in.get(), &name, &header, &data, &length) == 1;
+    OPENSSL_free(name);
+    OPENSSL_free(header);
+    OPENSSL_clear_free(data, static_cast<std::size_t>(std::max(length, 0L)));
+    ERR_clear_error();
+    return found;
+}
+
+bool is_ec_key(const EVP_PKEY* key) { return EVP_PKEY_is_a(key, "EC") == 1 || EVP_PKEY_is_a(key, "SM2") == 1; }
+
+std::string text_parameter(const EVP_PKEY* key, const char* parameter) {
+    char text[80];
+    std::size_t length = 0;
+    if (EVP_PKEY_get_utf8_string_param(key, parameter, text, sizeof text, &length) != 1) {
+        ERR_clear_error();
+        return "";
+    }
+    return std::string(text, length);
+}
+
+// The curve a key names; empty for a key that spells out its curve's parameters (RFC 5480 allows
+// only named curves, and OpenSSL gives such a key the name of a curve whose parameters it
+// matches even when its cofactor is wrong).
+std::string named_curve_of(const EVP_PKEY* key) {
+    if (text_parameter(key, OSSL_PKEY_PARAM_EC_ENCODING) == OSSL_PKEY_EC_ENCODING_EXPLICIT) return "";
+    return text_parameter(key, OSSL_PKEY_PARAM_GROUP_NAME);
+}
+
+Bytes public_point_of(const EVP_PKEY* key) {
+    std::size_t length = 0;
+    check(EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, nullptr, 0, &length));
+    Bytes point(length);
+    check(EVP_PKEY_get_octet_string_param(key, OSSL_PKEY_PARAM_PUB_KEY, point.data(), point.size(), &length));
+    point.resize(length);
+    return point;
+}
+
+}  // namespace
+
+std::pair<std::string, std::string> generate_ec_pem_keypair(const char* group_name) {
+    const EvpPkeyPtr key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", group_name));
+    if (!key) throw Error(openssl_error_text());
+    const BioPtr private_out = memory_bio();
+    check(PEM_write_bio_PrivateKey(private_out.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr));
+    const BioPtr public_out = memory_bio();
+    check(PEM_write_bio_PUBKEY(public_out.get(), key.get()));
+    return {memory_bio_text(private_out.get()), memory_bio_text(public_out.get())};
+}
+
+std::optional<EcPemKeys> read_ec_pem_keys(std::string_view private_text, std::string_view public_text) {
+    if (!has_pem_block(private_text) || !has_pem_block(public_text)) return std::nullopt;
+    const BioPtr private_in = memory_bio(private_text);
+    EvpPkeyPtr own(PEM_read_bio_PrivateKey(private_in.get(), nullptr, no_password, nullptr));
+    const BioPtr public_in = memory_bio(public_text);
+    EvpPkeyPtr other(PEM_read_bio_PUBKEY(public_in.get(), nullptr, no_password, nullptr));
+    // A text OpenSSL cannot read is not a failure here; its queued reasons are of no use later.
+    ERR_clear_error();
+    if (!own || !other) return std::nullopt;
+    return EcPemKeys{std::move(own), std::move(other)};
+}
+
+Bytes ec_shared_secret(const EcPemKeys& keys) {
+    if (!is_ec_key(keys.own_private.get()) || !is_ec_key(keys.other_public.get())) throw Error("不是椭圆曲线密钥");
+    const std::string curve = named_curve_of(keys.own_private.get());
+    const std::string other_curve = named_curve_of(keys.other_public.get());
+    if (curve.empty() || other_curve.empty()) throw Error("不支持的椭圆曲线参数");
+    if (curve != other_curve) throw Error("密钥使用的椭圆曲线不匹配");
+    const int nid = OBJ_txt2nid(curve.c_str());
+    if (nid == NID_undef) throw Error("不支持的椭圆曲线参数");
+
+    const EcGroupPtr group(EC_GROUP_new_by_curve_name(nid));
+    if (!group) throw Error(openssl_error_text());
+    const BigNumber d = BigNumber::from_key_parameter(keys.own_private.get(), OSSL_PKEY_PARAM_PRIV_KEY);
+    const Bytes encoded = public_point_of(keys.other_public.get());
+    const EcPointPtr q(EC_POINT_new(group.get()));
+    const EcPointPtr s(EC_POINT_new(group.get()));
+    if (!q || !s) throw Error(openssl_error_text());
+    // Decoding checks that the point lies on the curve.
+    BN_CTX* ctx = big_number_scratch();
+    check(EC_POINT_oct2point(group.get(), q.get(), encoded.data(), encoded.size(), ctx));
+    check(EC_POINT_mul(group.get(), s.get(), nullptr, q.get(), d.get(), ctx));
+    if (EC_POINT_is_at_infinity(group.get(), s.get()) == 1) throw Error("共享密钥为无穷远点");
+    BigNumber x;
+    check(EC_POINT_get_affine_coordinates(group.get(), s.get(), x.get(), nullptr, ctx));
+    return x.to_bytes(static_cast<std::size_t>((EC_GROUP_get_degree(group.get()) + 7) / 8));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,108 @@
+#include "core/engines/pem_keys.h"
+
+#include <climits>
+
+#include <openssl/core_names.h>
+#include <openssl/decoder.h>
+#include <openssl/encoder.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+
+#include "core/error.h"
+
+namespace ostrel {
+namespace {
+
+BioPtr memory_reader(std::string_view text) {
+    if (text.size() > INT_MAX) throw Error("密钥文本过长");
+    BioPtr bio(BIO_new_mem_buf(text.data(), static_cast<int>(text.size())));
+    if (!bio) throw Error(openssl_error_text());
+    return bio;
+}
+
+// Refuses every password request, so an encrypted key fails instead of prompting on a terminal.
+int no_password(char*, int, int, void*) { return -1; }
+
+// OpenSSL's decoders narrowed to one key type and structure: the general readers try every
+// decoder there is, which costs most of the time of a signature check.
+EvpPkeyPtr decode_as(std::string_view text, const char* structure, const char* type, int selection) {
+    EVP_PKEY* key = nullptr;
+    OSSL_DECODER_CTX* ctx = OSSL_DECODER_CTX_new_for_pkey(&key, "PEM", structure, type, selection, nullptr, nullptr);
+    if (ctx != nullptr && OSSL_DECODER_CTX_get_num_decoders(ctx) > 0 &&
+        OSSL_DECODER_CTX_set_pem_password_cb(ctx, no_password, nullptr) == 1) {
+        auto data = reinterpret_cast<const unsigned char*>(text.data());
+        std::size_t size = text.size();
+        OSSL_DECODER_from_data(ctx, &data, &size);
+    }
+    OSSL_DECODER_CTX_free(ctx);
+    ERR_clear_error();
+    return EvpPkeyPtr(key);
+}
+
+std::string written_text(BIO* bio) {
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(bio, &data);
+    return std::string(data, static_cast<std::size_t>(size));
+}
+
+template <typename Write>
+std::string write_pem(Write write) {
+    BioPtr bio(BIO_new(BIO_s_mem()));
+    if (!bio || write(bio.get()) != 1) throw Error(openssl_error_text());
+    return written_text(bio.get());
+}
+
+}  // namespace
+
+EvpPkeyPtr read_private_key_pem(std::string_view text, const char* expected_type) {
+    if (expected_type != nullptr) {
+        if (EvpPkeyPtr key = decode_as(text, nullptr, expected_type, EVP_PKEY_KEYPAIR)) return key;
+    }
+    const BioPtr bio = memory_reader(text);
+    EvpPkeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, no_password, nullptr));
+    ERR_clear_error();
+    if (!key) throw Error("无法读取PEM格式的私钥");
+    return key;
+}
+
+EvpPkeyPtr read_public_key_pem(std::string_view text, const char* expected_type) {
+    if (expected_type != nullptr) {
+        if (EvpPkeyPtr key = decode_as(text, "SubjectPublicKeyInfo", expected_type, EVP_PKEY_PUBLIC_KEY)) return key;
+    }
+    const BioPtr bio = memory_reader(text);
+    EvpPkeyPtr key(PEM_read_bio_PUBKEY(bio.get(), nullptr, no_password, nullptr));
+    ERR_clear_error();
+    if (!key) throw Error("无法读取PEM格式的公钥");
+    return key;
+}
+
+std::string private_key_pem(EVP_PKEY* key) {
+    return write_pem([key](BIO* bio) {
+        return PEM_write_bio_PrivateKey(bio, key, nullptr, nullptr, 0, nullptr, nullptr);
+    });
+}
+
+std::string public_key_pem(EVP_PKEY* key) {
+    return write_pem([key](BIO* bio) { return PEM_write_bio_PUBKEY(bio, key); });
+}
+
+std::string rsa_private_key_pem(EVP_PKEY* key) {
+    return write_pem([key](BIO* bio) {
+        OSSL_ENCODER_CTX* ctx =
+            OSSL_ENCODER_CTX_new_for_pkey(key, EVP_PKEY_KEYPAIR, "PEM", "type-specific", nullptr);
+        const int done = ctx != nullptr && OSSL_ENCODER_CTX_get_num_encoders(ctx) > 0 && OSSL_ENCODER_to_bio(ctx, bio);
+        OSSL_ENCODER_CTX_free(ctx);
+        return done;
+    });
+}
+
+bool is_key_of_type(EVP_PKEY* key, const char* type_name) { return EVP_PKEY_is_a(key, type_name) == 1; }
+
+bool is_p256_key(EVP_PKEY* key) {
+    char curve[32] = {};
+    const bool named = EVP_PKEY_get_utf8_string_param(key, OSSL_PKEY_PARAM_GROUP_NAME, curve, sizeof curve, nullptr) == 1;
+    ERR_clear_error();
+    return is_key_of_type(key, "EC") && named && std::string_view(curve) == "prime256v1";
+}
+
+}  // namespace ostrel

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/engines/openssl_handles.h"
+
+// Keys as PEM text through OpenSSL, for the signature engines and RSA.
+namespace ostrel {
+
+// An unencrypted private key: PKCS#8 ("PRIVATE KEY") or a key type's own form ("RSA PRIVATE
+// KEY", "EC PRIVATE KEY"). Never asks for a password: an encrypted key is refused like any
+// unreadable text, with Error "无法读取PEM格式的私钥". `expected_type` ("RSA", "EC",
+// "ED25519") is tried first, which makes reading several times faster; a key of another type is
+// still read, for the caller to name the mismatch.
+EvpPkeyPtr read_private_key_pem(std::string_view text, const char* expected_type = nullptr);
+// A SubjectPublicKeyInfo ("PUBLIC KEY"); Error "无法读取PEM格式的公钥" otherwise.
+EvpPkeyPtr read_public_key_pem(std::string_view text, const char* expected_type = nullptr);
+
+// Unencrypted PKCS#8 and SubjectPublicKeyInfo, as OpenSSL writes them (line feed at the end).
+std::string private_key_pem(EVP_PKEY* key);
+std::string public_key_pem(EVP_PKEY* key);
+// An RSA private key as PKCS#1 ("RSA PRIVATE KEY").
+std::string rsa_private_key_pem(EVP_PKEY* key);
+
+// Whether a key is of an OpenSSL key type ("RSA", "ED25519"), and whether it is an EC key on P-256.
+bool is_key_of_type(EVP_PKEY* key, const char* type_name);
+bool is_p256_key(EVP_PKEY* key);
+
+}  // namespace ostrel

@@ -1,0 +1,108 @@
+#include "core/engines/rsa_signature.h"
+
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/rsa.h>
+
+#include "core/engines/openssl_handles.h"
+#include "core/engines/pem_keys.h"
+#include "core/error.h"
+
+namespace ostrel {
+namespace {
+
+constexpr int LARGEST_EXPONENT_BITS = 64;
+
+void check(int result) {
+    if (result != 1) throw Error(openssl_error_text());
+}
+
+const char* digest_name(DigestAlgorithm digest) {
+    switch (digest) {
+        case DigestAlgorithm::SHA224: return "SHA224";
+        case DigestAlgorithm::SHA256: return "SHA256";
+        case DigestAlgorithm::SHA384: return "SHA384";
+        case DigestAlgorithm::SHA512: return "SHA512";
+        case DigestAlgorithm::SM3: return "SM3";
+    }
+    throw Error("unknown digest algorithm");
+}
+
+EvpPkeyPtr rsa_private_key(std::string_view pem) {
+    EvpPkeyPtr key = read_private_key_pem(pem, "RSA");
+    if (!is_key_of_type(key.get(), "RSA")) throw Error("私钥不是RSA密钥");
+    return key;
+}
+
+// Digest and padding on a context set up for signing or verification.
+void set_up(EVP_PKEY_CTX* key_ctx, const RsaSignatureScheme& scheme) {
+    if (scheme.padding == RsaPadding::PSS) {
+        check(EVP_PKEY_CTX_set_rsa_padding(key_ctx, RSA_PKCS1_PSS_PADDING));
+        check(EVP_PKEY_CTX_set_rsa_pss_saltlen(key_ctx, scheme.salt_length));
+    } else {
+        check(EVP_PKEY_CTX_set_rsa_padding(key_ctx, RSA_PKCS1_PADDING));
+    }
+}
+
+}  // namespace
+
+void check_rsa_public_exponent(const BigNumber& public_exponent) {
+    if (public_exponent < BigNumber(3) || !public_exponent.is_odd() ||
+        public_exponent.bit_count() > LARGEST_EXPONENT_BITS) {
+        throw Error("公钥指数必须是3到2^64-1之间的奇数");
+    }
+}
+
+KeyPairText generate_rsa_key(int bits, const BigNumber& public_exponent) {
+    check_rsa_public_exponent(public_exponent);
+    const EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+    if (!ctx) throw Error(openssl_error_text());
+    check(EVP_PKEY_keygen_init(ctx.get()));
+    check(EVP_PKEY_CTX_set_rsa_keygen_bits(ctx.get(), bits));
+    check(EVP_PKEY_CTX_set1_rsa_keygen_pubexp(ctx.get(), const_cast<BIGNUM*>(public_exponent.get())));
+    EVP_PKEY* raw = nullptr;
+    check(EVP_PKEY_generate(ctx.get(), &raw));
+    const EvpPkeyPtr key(raw);
+    return {rsa_private_key_pem(key.get()), public_key_pem(key.get())};
+}
+
+int rsa_private_key_bits(std::string_view private_key_pem) {
+    return EVP_PKEY_get_bits(rsa_private_key(private_key_pem).get());
+}
+
+Bytes rsa_sign(const RsaSignatureScheme& scheme, std::string_view private_key_pem, ByteView message) {
+    const EvpPkeyPtr key = rsa_private_key(private_key_pem);
+    const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
+    if (!ctx) throw Error(openssl_error_text());
+    EVP_PKEY_CTX* key_ctx = nullptr;
+    check(EVP_DigestSignInit_ex(ctx.get(), &key_ctx, digest_name(scheme.digest), nullptr, nullptr, key.get(), nullptr));
+    set_up(key_ctx, scheme);
+    std::size_t size = 0;
+    check(EVP_DigestSign(ctx.get(), nullptr, &size, message.data(), message.size()));
+    Bytes signature(size);
+    check(EVP_DigestSign(ctx.get(), signature.data(), &size, message.data(), message.size()));
+    signature.resize(size);
+    return signature;
+}
+
+bool rsa_verify(const RsaSignatureScheme& scheme, std::string_view public_key_pem, ByteView message,
+                ByteView signature) {
+    try {
+        const EvpPkeyPtr key = read_public_key_pem(public_key_pem, "RSA");
+        if (!is_key_of_type(key.get(), "RSA")) return false;
+        const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
+        if (!ctx) return false;
+        EVP_PKEY_CTX* key_ctx = nullptr;
+        check(EVP_DigestVerifyInit_ex(ctx.get(), &key_ctx, digest_name(scheme.digest), nullptr, nullptr, key.get(),
+                                      nullptr));
+        set_up(key_ctx, scheme);
+        const bool valid =
+            EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message.data(), message.size()) == 1;
+        ERR_clear_error();
+        return valid;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace ostrel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string_view>
+
+#include "core/bytes.h"
+#include "core/engines/big_number.h"
+#include "core/engines/key_pair_text.h"
+#include "core/engines/message_digest.h"
+
+// RSA key pairs and RSASSA-PKCS1-v1_5 / RSASSA-PSS signatures (RFC 8017) through OpenSSL.
+namespace ostrel {
+
+enum class RsaPadding { PKCS1_V1_5, PSS };
+
+struct RsaSignatureScheme {
+    RsaPadding padding = RsaPadding::PKCS1_V1_5;
+    DigestAlgorithm digest = DigestAlgorithm::SHA256;  // of the message, and of MGF1 with PSS
+    int salt_length = 0;                               // PSS only, in bytes
+};
+
+// Throws Error "公钥指数必须是3到2^64-1之间的奇数" for an exponent RSA keys cannot use here: an
+// even e has no keys at all (OpenSSL would search for primes forever), and OpenSSL refuses public
+// operations with an e above 64 bits on moduli above 3072 bits.
+void check_rsa_public_exponent(const BigNumber& public_exponent);
+
+// A key of `bits` bits with the public exponent e (checked as above): the private key as PKCS#1
+// PEM ("RSA PRIVATE KEY"), the public key as SubjectPublicKeyInfo PEM.
+KeyPairText generate_rsa_key(int bits, const BigNumber& public_exponent);
+
+// The size in bits of the modulus of a PEM private key (PKCS#1 or PKCS#8).
+int rsa_private_key_bits(std::string_view private_key_pem);
+
+// Signs with a PEM private key (PKCS#1 or unencrypted PKCS#8). Throws Error with the reason:
+// an unreadable key, a key that is not RSA, OpenSSL's refusal (e.g. a salt too long for the key).
+Bytes rsa_sign(const RsaSignatureScheme& scheme, std::string_view private_key_pem, ByteView message);
+
+// Every problem, an unreadable public key included, gives false.
+bool rsa_verify(const RsaSignatureScheme& scheme, std::string_view public_key_pem, ByteView message,
+                ByteView signature);
+
+}  // namespace ostrel

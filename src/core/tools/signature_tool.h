@@ -1,0 +1,172 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/bytes.h"
+#include "core/engines/key_pair_text.h"
+#include "core/engines/message_digest.h"
+#include "core/name_table.h"
+
+// The signature page's logic: key pairs, signatures and their checks with RSA PKCS#1 v1.5,
+// RSA-PSS, ECDSA on P-256, SM2 and Ed25519. Byte-level sign_bytes / verify_bytes serve the page,
+// the firmware image signing and the command line; the page's handlers are thin functions over
+// them that give the exact texts of the page's boxes and labels.
+namespace ostrel {
+
+enum class SignatureScheme { RSA_PKCS1, RSA_PSS, ECDSA, EdDSA };
+
+inline constexpr auto SIGNATURE_SCHEME_NAMES = name_table<SignatureScheme>("未知的算法类型: ", {
+    {"RSA_PKCS1", SignatureScheme::RSA_PKCS1},
+    {"RSA_PSS", SignatureScheme::RSA_PSS},
+    {"ECDSA", SignatureScheme::ECDSA},
+    {"EdDSA", SignatureScheme::EdDSA},
+});
+
+// The curves of the ECDSA choice; SM2 is offered as its second curve.
+enum class SignatureCurve { secp256r1, sm2p256v1 };
+
+inline constexpr auto SIGNATURE_CURVE_NAMES = name_table<SignatureCurve>("未知的椭圆曲线: ", {
+    {"secp256r1", SignatureCurve::secp256r1},
+    {"sm2p256v1", SignatureCurve::sm2p256v1},
+});
+
+// The hash names the RSA schemes take.
+inline constexpr auto RSA_HASH_NAMES = name_table<DigestAlgorithm>("不支持的哈希算法: ", {
+    {"SHA-256", DigestAlgorithm::SHA256},
+    {"SHA-384", DigestAlgorithm::SHA384},
+    {"SHA-512", DigestAlgorithm::SHA512},
+});
+
+inline constexpr int RSA_KEY_SIZES[] = {2048, 3072, 4096};
+
+// What the page's choices and labels hold when a signature is made or checked.
+struct SignatureSettings {
+    SignatureScheme scheme = SignatureScheme::RSA_PKCS1;
+    SignatureCurve curve = SignatureCurve::secp256r1;  // ECDSA only
+    std::string hash_name = "SHA-256";                 // the signing section's hash label
+    std::string verify_hash_name = "SHA-256";          // the verification section's hash label
+    std::string salt_text = "32";                      // the RSA-PSS salt value, in bytes
+};
+
+// What the signed bytes are; the two uses differ in three details.
+// - Message (the page's message fields, the command line): RSA hashes with the signing hash label
+//   (the verification label when checking) and PSS salts with the salt value, or, when that is
+//   no whole number or is negative, as many bytes as the digest has; P-256 signatures are DER.
+// - FirmwareImage (an address range of an Intel HEX image): signing hashes with the digest the
+//   key's modulus size calls for (2048 bits SHA-256, 3072 SHA-384, 4096 SHA-512, any other
+//   SHA-256) and salts with the digest's length; checking takes the verification label and the
+//   salt value as for messages. P-256 signatures are r || s (64 bytes), re-encoded to DER for
+//   the check; a signature of another length fails it.
+// SM2 and Ed25519 signatures are the same in both uses: 64 bytes.
+enum class SignatureUse { Message, FirmwareImage };
+
+// The signature of `message` with the private key text. Throws Error with the reason as the
+// page's prefix expects it: the engine's text for ECDSA, SM2 and Ed25519 ("ECDSA签名失败: ...",
+// "SM2签名失败: ...", "EdDSA签名失败: ..."), the plain reason for RSA
+// ("不支持的哈希算法: {hash}", an unreadable key, ...).
+Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key_text, ByteView message,
+                 SignatureUse use = SignatureUse::Message);
+
+// Whether `signature` is valid for `message` under the public key text. A failed check, an
+// unreadable key included, is false. Only settings the RSA check cannot use throw: a
+// verification hash label that names no RSA hash (Error "不支持的哈希算法: {hash}") and a salt
+// value beyond any key ("PSS盐长度过大: {value}").
+bool verify_bytes(const SignatureSettings& settings, std::string_view public_key_text, ByteView message,
+                  ByteView signature, SignatureUse use = SignatureUse::Message);
+
+// --- The page's displays ---
+
+// The hash label for a scheme, the key length field's text and the curve: RSA 2048 "SHA-256",
+// 3072 "SHA-384", 4096 "SHA-512", any other or no number "SHA-256"; ECDSA "SHA-256" on P-256 and
+// "SM3" on SM2; EdDSA "SHA-512".
+std::string displayed_hash_name(SignatureScheme scheme, std::string_view key_length_text, SignatureCurve curve);
+
+// The RSA-PSS salt value after the key length field changed: "32", "48" or "64" for 2048, 3072
+// or 4096, "32" for any other number; nothing (the value stays) when the field holds no whole
+// number, and nothing for the other schemes.
+std::optional<std::string> displayed_salt_length(SignatureScheme scheme, std::string_view key_length_text);
+
+inline constexpr std::string_view INITIAL_HASH_NAME = "SHA-256";
+inline constexpr std::string_view INITIAL_KEY_LENGTH = "2048";
+inline constexpr std::string_view INITIAL_PUBLIC_EXPONENT = "65537";
+inline constexpr std::string_view INITIAL_SALT_LENGTH = "32";
+inline constexpr std::string_view CURVE_KEY_LENGTH_TEXT = "256位";  // both curves and Curve25519
+
+// --- "Generate key pair" ---
+
+struct KeyGenerationRequest {
+    SignatureScheme scheme = SignatureScheme::RSA_PKCS1;
+    SignatureCurve curve = SignatureCurve::secp256r1;
+    std::string key_length_text;  // RSA: the key length field
+    std::string exponent_text;    // RSA: the public exponent field
+};
+
+struct GeneratedKeys {
+    KeyPairText keys;    // PEM texts for the two key fields
+    std::string notice;  // the success box, shown before the fields are filled
+};
+
+// Throws Error with the error box's text: "参数错误: {error}" for a field that is no decimal
+// number or an exponent RSA cannot use, "RSA密钥长度必须是2048、3072或4096位",
+// "ECDSA密钥生成失败: {error}", "EdDSA密钥生成失败: {error}" or "密钥生成失败: {error}".
+// RSA-4096 takes seconds: callers run this off the user-interface thread.
+GeneratedKeys generate_signature_keys(const KeyGenerationRequest& request);
+
+// --- "Generate signature" ---
+
+// The signature of the message field (hex) as lower-case hex. Throws Error with the error box's
+// text: "请先生成密钥并输入待签名消息", "消息必须是有效的十六进制格式", "ECDSA签名失败: {error}",
+// "EdDSA签名失败: {error}" or "签名生成失败: {error}".
+std::string generate_signature(const SignatureSettings& settings, std::string_view private_key_field,
+                               std::string_view message_field);
+
+inline constexpr std::string_view SIGNATURE_DONE_NOTICE = "数字签名生成成功！";
+
+// --- "Copy to verify area" ---
+
+// What replaces the verification fields: the trimmed message and signature when not empty
+// (nothing: the field keeps its text), and the signing hash label.
+struct VerifyAreaCopy {
+    std::optional<std::string> message;
+    std::optional<std::string> signature;
+    std::string hash_name;
+};
+
+VerifyAreaCopy copy_to_verify(std::string_view message_field, std::string_view signature_field,
+                              std::string_view hash_name);
+
+inline constexpr std::string_view COPIED_NOTICE = "已复制到验证区域！";
+
+// --- "Verify signature" ---
+
+enum class VerificationOutcome { Valid, Invalid, Failed };
+
+// The result label (green for Valid, red otherwise) and the box that follows.
+struct VerificationResult {
+    VerificationOutcome outcome;
+    std::string label_text;  // "✓ 签名验证成功", "✗ 签名验证失败" or "✗ 验证出错"
+    std::string box_title;   // "验证成功", "验证失败" or "错误"
+    std::string box_text;    // "数字签名验证通过！", "数字签名验证未通过！" or the failure's text
+};
+
+inline constexpr std::string_view VERIFIED_LABEL = "✓ 签名验证成功";
+inline constexpr std::string_view NOT_VERIFIED_LABEL = "✗ 签名验证失败";
+inline constexpr std::string_view VERIFICATION_ERROR_LABEL = "✗ 验证出错";
+inline constexpr std::string_view VERIFIED_TEXT = "数字签名验证通过！";
+inline constexpr std::string_view NOT_VERIFIED_TEXT = "数字签名验证未通过！";
+
+// The outcome of a check that ran (true or false) as label and box.
+VerificationResult verification_result(bool valid);
+// A check that could not run: "✗ 验证出错" and an error box with the text given
+// ("签名验证失败: {error}" on the page).
+VerificationResult verification_failure(std::string box_text);
+
+// Throws Error "请确保已生成密钥、输入原始消息和数字签名" when a field is empty and
+// "消息和签名必须是有效的十六进制格式" for text that is not hex (the label stays as it was);
+// every other failure is the Failed outcome with "签名验证失败: {error}".
+VerificationResult verify_signature(const SignatureSettings& settings, std::string_view public_key_field,
+                                    std::string_view message_field, std::string_view signature_field);
+
+}  // namespace ostrel

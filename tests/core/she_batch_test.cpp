@@ -1,0 +1,182 @@
+#include "core/she/she_batch.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "core/she/she_calculation.h"
+#include "refusal_text.h"
+
+namespace ostrel::she {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string HEADER = "uid,id,authid,cid,fid,kauth,kid\n";
+const std::string WORKED_EXAMPLE_ROW =
+    "000000000000000000000000000001,4,1,1,0,000102030405060708090a0b0c0d0e0f,0f0e0d0c0b0a09080706050403020100";
+const std::string WORKED_EXAMPLE_MESSAGES =
+    "00000000000000000000000000000141,2B111E2D93F486566BCBBA1D7F7A9797C94643B050FC5D4D7DE14CFF682203C3,"
+    "B9D745E5ACE7D41860BC63C2B9F5BB46,00000000000000000000000000000141B472E8D8727D70D57295E74849A27917,"
+    "820D8D95DC11B4668878160CB2A4E23E";
+
+struct BatchRun {
+    std::string output;
+    SheBatchTotals totals;
+};
+
+BatchRun run(const std::string& input) {
+    std::istringstream in(input);
+    BatchRun result;
+    result.totals = run_she_batch(in, [&result](std::string_view text) { result.output += text; });
+    return result;
+}
+
+// What the single she command prints for the same fields: M1-M3 from the form's calculation,
+// then M4 and M5 from the record it keeps.
+std::string command_messages(const SheFields& fields) {
+    const SheM123Result request = calculate_she_m123(fields);
+    const SheM45Result answer = calculate_she_m45(request.info);
+    return request.m1 + "," + request.m2 + "," + request.m3 + "," + answer.m4 + "," + answer.m5;
+}
+
+TEST(SheBatch, FewRowsWithOneBadRow) {
+    const SheFields third{"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "", "", "0x14", "14", "FFFFFFF", "3F"};
+    const BatchRun batch = run(HEADER + WORKED_EXAMPLE_ROW + "\n" +
+                               ",E,1,20,4,00000000000000000000000000000000,00000000000000000000000000000000\n" +
+                               ",0x14,14,FFFFFFF,3F,FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF,\n");
+    EXPECT_EQ(batch.output,
+              "uid,id,authid,cid,fid,kauth,kid,m1,m2,m3,m4,m5,error\n" +
+                  WORKED_EXAMPLE_ROW + "," + WORKED_EXAMPLE_MESSAGES + ",\n" +
+                  ",E,1,20,4,00000000000000000000000000000000,00000000000000000000000000000000,,,,,,"
+                  "\"输入格式错误: ID必须在以下十六进制范围内：1-D, 14-1D, 24-2D, 34-3D, 44-4D\"\n"
+                  ",0x14,14,FFFFFFF,3F,FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF,," + command_messages(third) + ",\n");
+    EXPECT_EQ(batch.totals.rows, 3u);
+    EXPECT_EQ(batch.totals.refused, 1u);
+    EXPECT_EQ(she_batch_summary(batch.totals), "3 rows, 1 refused (see the error column)");
+    EXPECT_EQ(she_batch_summary({1, 0}), "1 row");
+}
+
+TEST(SheBatch, RowsEqualTheSheCommandInEveryBank) {
+    std::string input = HEADER;
+    std::vector<SheFields> rows;
+    for (const KeyBank& bank : key_banks()) {
+        for (std::int64_t slot : {bank.first_id, bank.last_id}) {
+            char id[8];
+            std::snprintf(id, sizeof id, "%llX", static_cast<long long>(slot));
+            const std::string key(32, "0123456789abcdef"[slot % 16]);
+            rows.push_back({key, std::string(32, 'C'), std::string(30, '7'), id, "1", "A5", "24"});
+            const SheFields& f = rows.back();
+            input += f.uid + "," + f.id + "," + f.authid + "," + f.cid + "," + f.fid + "," + f.kauth + "," + f.kid + "\n";
+        }
+    }
+    std::istringstream in(input);
+    SheBatch batch(in);
+    SheBatchRow row;
+    for (const SheFields& expected : rows) {
+        ASSERT_TRUE(batch.next(row));
+        ASSERT_FALSE(row.refused) << row.fields.back();
+        const std::vector<std::string> messages(row.fields.begin() + 7, row.fields.begin() + 12);
+        std::string joined;
+        for (const std::string& m : messages) joined += (joined.empty() ? "" : ",") + m;
+        EXPECT_EQ(joined, command_messages(expected)) << "ID " << expected.id;
+    }
+    EXPECT_FALSE(batch.next(row));
+}
+
+TEST(SheBatch, ColumnsInAnyOrderQuotedWithExtrasAndBlankRows) {
+    // As some spreadsheet programs and statistics tools write it: a byte-order mark, every field
+    // quoted, CRLF line ends, a column of their own, and empty rows at the end.
+    const BatchRun batch = run(
+        "\xEF\xBB\xBF\"KID\",\" Kauth \",\"station\",\"uid\",\"ID\",\"AuthID\",\"CID\",\"FID\"\r\n"
+        "\"0f0e0d0c0b0a09080706050403020100\",\"000102030405060708090a0b0c0d0e0f\",\"line 2, bay 1\","
+        "\"000000000000000000000000000001\",\"4\",\"1\",\"1\",\"0\"\r\n"
+        "\r\n"
+        ",,,,,,,\r\n");
+    EXPECT_EQ(batch.output,
+              "KID, Kauth ,station,uid,ID,AuthID,CID,FID,m1,m2,m3,m4,m5,error\n"
+              "0f0e0d0c0b0a09080706050403020100,000102030405060708090a0b0c0d0e0f,\"line 2, bay 1\","
+              "000000000000000000000000000001,4,1,1,0," + WORKED_EXAMPLE_MESSAGES + ",\n");
+    EXPECT_EQ(batch.totals.rows, 1u);
+}
+
+TEST(SheBatch, MalformedRowsAreRefusedAndTheBatchGoesOn) {
+    const BatchRun batch = run(HEADER +
+                               "1,2,3\n"
+                               "\n" +
+                               WORKED_EXAMPLE_ROW + ",extra\n" +
+                               "0\"1,4,1,1,0,,\n" +
+                               WORKED_EXAMPLE_ROW + "\n");
+    std::istringstream out(batch.output);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(out, line)) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "1,2,3,,,,,,,,,,line 2: 3 fields where the header names 7");
+    EXPECT_EQ(lines[2], WORKED_EXAMPLE_ROW + ",,,,,,line 4: 8 fields where the header names 7");
+    EXPECT_EQ(lines[3], "\"0\"\"1\",4,1,1,0,,,,,,,,line 5: a double quote inside an unquoted field");
+    EXPECT_EQ(lines[4], WORKED_EXAMPLE_ROW + "," + WORKED_EXAMPLE_MESSAGES + ",");
+    EXPECT_EQ(batch.totals.rows, 4u);
+    EXPECT_EQ(batch.totals.refused, 3u);
+}
+
+TEST(SheBatch, RefusesAnInputWithoutTheColumns) {
+    const std::string names = "uid, id, authid, cid, fid, kauth and kid";
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "the input is empty: its first line must name the columns " + names},
+        {"\n,,\n", "the input is empty: its first line must name the columns " + names},
+        {"uid,id,authid,cid,fid,kauth\n", "the header line names no column kid (it must name " + names + ")"},
+        {"uid,id,authid,cid,fid,kauth,kid,ID\n", "the header line names the column id twice"},
+        {"uid,id,authid,cid,fid,kauth,kid,M1,error\n",
+         "the header line already names a column m1: the input must not be the output of a batch"},
+        {"uid,id,\"authid\"x,cid,fid,kauth,kid\n", "line 1: text after the closing double quote of a field"},
+    };
+    for (const auto& [input, refusal] : cases) {
+        bool written = false;
+        std::istringstream in(input);
+        EXPECT_EQ(testing::refusal_text_of([&] { run_she_batch(in, [&](std::string_view) { written = true; }); }),
+                  refusal)
+            << input;
+        EXPECT_FALSE(written);
+    }
+}
+
+class SheBatchFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("she_batch_test_" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    static std::string contents(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(SheBatchFileTest, WritesTheWholeOutputForItsOwnerOrNothing) {
+    const fs::path target = folder_ / "keys.csv";
+    std::istringstream good(HEADER + WORKED_EXAMPLE_ROW + "\n,E,,,,,\n");
+    const SheBatchTotals totals = run_she_batch_to_file(good, target);
+    EXPECT_EQ(totals.refused, 1u);
+    EXPECT_EQ(contents(target), run(HEADER + WORKED_EXAMPLE_ROW + "\n,E,,,,,\n").output);
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);  // it holds keys
+
+    std::istringstream bad("uid,id\n" + WORKED_EXAMPLE_ROW + "\n");
+    EXPECT_THROW(run_she_batch_to_file(bad, target), Error);
+    EXPECT_EQ(contents(target), run(HEADER + WORKED_EXAMPLE_ROW + "\n,E,,,,,\n").output);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 1);
+}
+
+}  // namespace
+}  // namespace ostrel::she
