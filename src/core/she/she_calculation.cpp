@@ -131,10 +131,10 @@ SheM45Result calculate_she_m45(const std::optional<MemoryUpdateInfo>& kept) {
     }
 }
 
-Bytes read_she_hex_field(std::string_view name, std::string_view text, std::size_t size) {
+Bytes read_she_hex_field(std::string_view name, std::string_view text, std::size_t size, HexField field) {
     const std::string trimmed = trim_text(text);
     require_length(name, trimmed, 2 * size, size);
-    require_hex_digits(name, trimmed);
+    require_hex_digits(name, trimmed, field);
     return hex_to_bytes(trimmed);
 }
 
