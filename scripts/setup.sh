@@ -9,7 +9,7 @@ OSTREL_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
   libssl-dev openssl zlib1g-dev
-  libcli11-dev libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  libcli11-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev
   fonts-wqy-microhei xvfb xauth
   time
 )
@@ -28,9 +28,9 @@ ostrel_install_missing() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# Configures (again, when the options differ from the last run) and builds. Arguments are
+# CMake options, such as -DOSTREL_BUILD_TESTS=ON.
 ostrel_build() {
-  if [ ! -f "$OSTREL_BUILD_DIR/build.ninja" ]; then
-    cmake -S "$OSTREL_ROOT" -B "$OSTREL_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
-  fi
+  cmake -S "$OSTREL_ROOT" -B "$OSTREL_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" > /dev/null
   cmake --build "$OSTREL_BUILD_DIR" --parallel "$(nproc)"
 }

@@ -32,6 +32,8 @@ struct Row {
     Expected err;
 };
 
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
 // Usage mistakes are CLI11's messages: only the status and an empty standard output count.
 Row usage_mistake(const char* name, std::vector<std::string> arguments) {
     return {name, std::move(arguments), "", 1, NOTHING, ANYTHING};

@@ -9,6 +9,7 @@
 #include "json_file.h"
 #include "known_answer_file.h"
 #include "openssl_reference.h"
+#include "refusal_text.h"
 
 namespace ostrel {
 namespace {
@@ -20,7 +21,7 @@ using testing::random_bytes;
 Bytes hex_or_empty(const std::string& hex) { return hex.empty() ? Bytes{} : hex_to_bytes(hex); }
 
 TEST(CustomAES128CMAC, GivesTheRfc4493Examples) {
-    for (auto& answer : testing::read_known_answers("aes_cmac_rfc4493.txt")) {
+    for (auto& answer : testing::read_known_answers("aes_cmac_rfc4493.txt", {"key", "message", "tag"})) {
         const Bytes message = hex_or_empty(answer["message"]);
         EXPECT_EQ(bytes_to_hex(CustomAES128CMAC().cmac(hex_to_bytes(answer["key"]), message)), answer["tag"])
             << message.size() << " bytes";
@@ -89,14 +90,7 @@ TEST(CustomSM4CMAC, TagsUnderTheLastLoadedKey) {
 }
 
 TEST(CmacEngines, RefuseWithTheirMessages) {
-    auto message = [](auto&& call) {
-        try {
-            call();
-        } catch (const Error& e) {
-            return std::string(e.what());
-        }
-        return std::string("(accepted)");
-    };
+    const auto message = [](auto&& call) { return testing::refusal_text_of(call); };
     EXPECT_EQ(message([] { CustomAES128CMAC().cmac(Bytes(24), {}); }), "密钥长度必须为16字节");
     EXPECT_EQ(message([] { CustomSM4CMAC().sm4_cmac(Bytes(15), {}); }), "SM4密钥长度必须为16字节");
     EXPECT_EQ(message([] { CustomSM4CMAC().generate_mac({}); }), "请先加载MAC密钥");

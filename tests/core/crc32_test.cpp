@@ -18,7 +18,7 @@ std::uint32_t zlib_crc32(ByteView data) {
 }
 
 TEST(CustomCRC32, GivesTheKnownAnswers) {
-    for (auto& answer : testing::read_known_answers("crc32_known_answers.txt")) {
+    for (auto& answer : testing::read_known_answers("crc32_known_answers.txt", {"data", "crc"})) {
         const Bytes data = answer["data"].empty() ? Bytes{} : hex_to_bytes(answer["data"]);
         EXPECT_EQ(CustomCRC32().compute(data), std::stoul(answer["crc"], nullptr, 16)) << answer["data"];
     }

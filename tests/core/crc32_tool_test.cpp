@@ -11,12 +11,11 @@
 namespace ostrel {
 namespace {
 
+// The CRC as hex digits, or the refusal.
 std::string outcome(std::string_view text) {
-    try {
-        return calculate_crc32(text).hex;
-    } catch (const Error& e) {
-        return e.what();
-    }
+    std::string hex;
+    const std::string refusal = testing::refusal_text_of([&] { hex = calculate_crc32(text).hex; });
+    return hex.empty() ? refusal : hex;
 }
 
 TEST(CrcPage, ShowsTheCrcAsEightDigitsAndThirtyTwoBits) {
@@ -74,12 +73,8 @@ TEST(CrcPage, ComputesAFilesCrcOrNamesTheFileItCannotRead) {
     }
     EXPECT_EQ(calculate_crc32_of_file(path).hex, calculate_crc32(hex).hex);
     std::filesystem::remove(path);
-    try {
-        calculate_crc32_of_file(path);
-        FAIL() << "read a removed file";
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), "计算失败: 无法读取文件: " + path.string() + ": No such file or directory");
-    }
+    EXPECT_EQ(testing::refusal_text_of([&] { calculate_crc32_of_file(path); }),
+              "计算失败: 无法读取文件: " + path.string() + ": No such file or directory");
     const auto folder = std::filesystem::temp_directory_path();
     EXPECT_EQ(testing::refusal_text_of([&] { calculate_crc32_of_file(folder); }),
               "计算失败: 无法读取文件: " + folder.string() + ": Is a directory");

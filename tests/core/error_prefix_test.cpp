@@ -6,17 +6,13 @@
 #include <stdexcept>
 
 #include "core/error.h"
+#include "refusal_text.h"
 
 namespace ostrel {
 namespace {
 
 std::string refusal_of_step(void (*step)()) {
-    try {
-        with_error_prefix("加密失败: ", step);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(no refusal)";
+    return testing::refusal_text_of([&] { with_error_prefix("加密失败: ", step); });
 }
 
 TEST(WithErrorPrefix, ReturnsTheStepsResult) {

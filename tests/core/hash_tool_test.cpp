@@ -10,25 +10,17 @@
 #include "core/error.h"
 #include "core/tools/hex_text.h"
 #include "known_answer_file.h"
+#include "refusal_text.h"
 
 namespace ostrel {
 namespace {
-
-std::string error_of(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "no error";
-}
 
 std::string sha256_hex(const std::string& bytes) {
     return bytes_to_hex(digest(DigestAlgorithm::SHA256, Bytes(bytes.begin(), bytes.end())));
 }
 
 TEST(CalculateHash, KnownAnswers) {
-    const auto cases = testing::read_known_answers("digest_vectors.txt");
+    const auto cases = testing::read_known_answers("digest_vectors.txt", {"algorithm", "data", "digest"});
     ASSERT_FALSE(cases.empty());
     for (const auto& c : cases) {
         EXPECT_EQ(calculate_hash(HASH_ALGORITHM_NAMES.value_of(c.at("algorithm")), c.at("data")), c.at("digest"))
@@ -48,9 +40,9 @@ TEST(CalculateHash, ReadsHexWhenItCanAndTextOtherwise) {
 }
 
 TEST(CalculateHash, Refusals) {
-    EXPECT_EQ(error_of([] { calculate_hash(DigestAlgorithm::SM3, " \r\n\t "); }), "请输入数据");
-    EXPECT_EQ(error_of([] { calculate_hash(DigestAlgorithm::SM3, ""); }), "请输入数据");
-    EXPECT_EQ(error_of([] { HASH_ALGORITHM_NAMES.value_of("MD5"); }), "不支持的哈希算法: MD5");
+    EXPECT_EQ(testing::refusal_text_of([] { calculate_hash(DigestAlgorithm::SM3, " \r\n\t "); }), "请输入数据");
+    EXPECT_EQ(testing::refusal_text_of([] { calculate_hash(DigestAlgorithm::SM3, ""); }), "请输入数据");
+    EXPECT_EQ(testing::refusal_text_of([] { HASH_ALGORITHM_NAMES.value_of("MD5"); }), "不支持的哈希算法: MD5");
 }
 
 class HashFile : public ::testing::Test {
@@ -120,10 +112,10 @@ TEST_F(HashFile, FieldTakesFilesUpToTheLimit) {
 
 TEST_F(HashFile, FailuresAreFileLoadingErrors) {
     const std::string missing = (dir_ / "missing.bin").string();
-    EXPECT_EQ(error_of([&] { load_file_for_hash(missing); }), "文件加载失败: " + missing + ": No such file or directory");
-    EXPECT_EQ(error_of([&] { calculate_file_hash(DigestAlgorithm::SM3, missing); }),
+    EXPECT_EQ(testing::refusal_text_of([&] { load_file_for_hash(missing); }), "文件加载失败: " + missing + ": No such file or directory");
+    EXPECT_EQ(testing::refusal_text_of([&] { calculate_file_hash(DigestAlgorithm::SM3, missing); }),
               "文件加载失败: " + missing + ": No such file or directory");
-    EXPECT_TRUE(error_of([&] { calculate_file_hash(DigestAlgorithm::SM3, dir_); }).starts_with("文件加载失败: "));
+    EXPECT_TRUE(testing::refusal_text_of([&] { calculate_file_hash(DigestAlgorithm::SM3, dir_); }).starts_with("文件加载失败: "));
 }
 
 TEST(HashFileTexts, NameTheFileAndItsSize) {

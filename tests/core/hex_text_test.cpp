@@ -24,12 +24,7 @@ TEST_P(HexToBytes, ConvertsOrRefusesWithTheExactMessage) {
         EXPECT_EQ(bytes_to_hex(hex_to_bytes(c.text)), c.expected_hex);
         return;
     }
-    try {
-        hex_to_bytes(c.text);
-        FAIL() << "accepted " << c.text;
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), c.expected_message);
-    }
+    EXPECT_EQ(testing::refusal_text_of([&] { hex_to_bytes(c.text); }), c.expected_message);
 }
 
 INSTANTIATE_TEST_SUITE_P(

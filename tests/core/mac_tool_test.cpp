@@ -5,6 +5,7 @@
 #include "core/error.h"
 #include "core/tools/hex_text.h"
 #include "openssl_reference.h"
+#include "refusal_text.h"
 
 namespace ostrel {
 namespace {
@@ -18,11 +19,7 @@ constexpr const char* RFC_KEY = "2b7e151628aed2a6abf7158809cf4f3c";
 constexpr const char* RFC_DATA = "6bc1bee22e409f96e93d7e117393172a";
 
 std::string refusal(MacAlgorithm algorithm, std::string_view key, std::string_view data) {
-    try {
-        return "(accepted: " + generate_mac(algorithm, key, data) + ")";
-    } catch (const Error& e) {
-        return e.what();
-    }
+    return testing::refusal_text_of([&] { generate_mac(algorithm, key, data); });
 }
 
 TEST(MacPage, ComputesEachAlgorithmsTag) {

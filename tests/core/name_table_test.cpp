@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
+#include "refusal_text.h"
 
 namespace ostrel {
 namespace {
@@ -21,12 +22,7 @@ TEST(NameTable, MapsNamesAndValuesBothWays) {
 TEST(NameTable, RefusesAnUnknownNameInsteadOfFallingBack) {
     for (const char* name : {"Plum", "apple", "", "Pear "}) {
         EXPECT_FALSE(FRUIT_NAMES.contains(name));
-        try {
-            FRUIT_NAMES.value_of(name);
-            ADD_FAILURE() << "accepted '" << name << "'";
-        } catch (const Error& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("不支持的水果: ") + name);
-        }
+        EXPECT_EQ(testing::refusal_text_of([&] { FRUIT_NAMES.value_of(name); }), std::string("不支持的水果: ") + name);
     }
 }
 

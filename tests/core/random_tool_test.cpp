@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "refusal_text.h"
 
 namespace ostrel {
 namespace {
@@ -28,12 +29,7 @@ TEST(RandomLength, ReadsADecimalFromOneTo1024) {
         {"1025", "长度必须在1-1024字节之间"}, {"99999999999999999999999", "长度必须在1-1024字节之间"},
     };
     for (const auto& c : refused) {
-        try {
-            read_random_length(c.text);
-            ADD_FAILURE() << "accepted " << c.text;
-        } catch (const Error& e) {
-            EXPECT_STREQ(e.what(), c.message) << c.text;
-        }
+        EXPECT_EQ(testing::refusal_text_of([&] { read_random_length(c.text); }), c.message) << c.text;
     }
 }
 

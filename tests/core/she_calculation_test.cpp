@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/she/hex_number.h"
+#include "refusal_text.h"
 
 namespace ostrel::she {
 namespace {
@@ -19,12 +20,7 @@ SheFields worked_example_fields() {
 }
 
 std::string refusal(const SheFields& fields) {
-    try {
-        calculate_she_m123(fields);
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "accepted";
+    return ostrel::testing::refusal_text_of([&] { calculate_she_m123(fields); });
 }
 
 TEST(SheForm, UntouchedFormGivesUpperCaseMessages) {
@@ -72,26 +68,17 @@ TEST(SheForm, BlankFieldsTakeDefaultsExceptUid) {
 }
 
 TEST(SheForm, M45NeedsAKeptRecord) {
-    try {
-        calculate_she_m45(std::nullopt);
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(), "请先计算M1,M2,M3消息");
-    }
+    EXPECT_EQ(ostrel::testing::refusal_text_of([] { calculate_she_m45(std::nullopt); }), "请先计算M1,M2,M3消息");
     MemoryUpdateInfo broken = calculate_she_m123(SHE_DEFAULT_FIELDS).info;
     broken.C_ID = MAX_C_ID + 1;
-    try {
-        calculate_she_m45(broken);
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_TRUE(std::string(e.what()).starts_with("计算M4,M5失败: C_ID")) << e.what();
-    }
+    const std::string refused = ostrel::testing::refusal_text_of([&] { calculate_she_m45(broken); });
+    EXPECT_TRUE(refused.starts_with("计算M4,M5失败: C_ID")) << refused;
 }
 
 struct FormCase {
     const char* what;
     SheFields fields;
-    std::string expected;  // the refusal, or "accepted"
+    std::string expected;  // the refusal, or "(accepted)"
 };
 
 SheFields with(std::string SheFields::*field, std::string text, SheFields base = worked_example_fields()) {
@@ -129,8 +116,8 @@ TEST(SheForm, ValidatesInTheFormOrder) {
          "输入格式错误: ID格式错误，无法转换为十六进制整数: 'U+001B[2J" + std::string(28, '7') + "…'"},
         {"ID before AuthID", with(&SheFields::id, "E", with(&SheFields::authid, "?")),
          "输入格式错误: ID必须在以下十六进制范围内：" + ranges},
-        {"ID 14 is slot 0x14", with(&SheFields::id, "14"), "accepted"},
-        {"ID with prefix and underscore", with(&SheFields::id, "0x0_D"), "accepted"},
+        {"ID 14 is slot 0x14", with(&SheFields::id, "14"), "(accepted)"},
+        {"ID with prefix and underscore", with(&SheFields::id, "0x0_D"), "(accepted)"},
         {"ID 4E", with(&SheFields::id, "4E"), "输入格式错误: ID必须在以下十六进制范围内：" + ranges},
         {"AuthID not a number", with(&SheFields::authid, "1__0"),
          "输入格式错误: AuthID格式错误，无法转换为十六进制整数: '1__0'"},
@@ -140,14 +127,14 @@ TEST(SheForm, ValidatesInTheFormOrder) {
         {"CID not a number", with(&SheFields::cid, "0x", with(&SheFields::fid, "x")),
          "输入格式错误: CID格式错误，无法转换为十六进制整数: '0x'"},
         {"FID not a number", with(&SheFields::fid, "4_"), "输入格式错误: FID格式错误，无法转换为十六进制整数: '4_'"},
-        {"largest counter", with(&SheFields::cid, "FFFFFFF"), "accepted"},
+        {"largest counter", with(&SheFields::cid, "FFFFFFF"), "(accepted)"},
         {"counter beyond 28 bits", with(&SheFields::cid, "10000000"),
          "计算M1,M2,M3失败: C_ID超出28位计数器范围(0-0x0FFFFFFF)，无法写入M2的32位计数字段"},
         {"negative counter", with(&SheFields::cid, "-1"),
          "计算M1,M2,M3失败: C_ID超出28位计数器范围(0-0x0FFFFFFF)，无法写入M2的32位计数字段"},
         {"huge counter", with(&SheFields::cid, "1" + std::string(40, '0')),
          "计算M1,M2,M3失败: C_ID超出28位计数器范围(0-0x0FFFFFFF)，无法写入M2的32位计数字段"},
-        {"any flag value", with(&SheFields::fid, "-0x7FFFFFFFFFFFFFFFFFFF"), "accepted"},
+        {"any flag value", with(&SheFields::fid, "-0x7FFFFFFFFFFFFFFFFFFF"), "(accepted)"},
     };
     for (const FormCase& c : cases) {
         EXPECT_EQ(refusal(c.fields), c.expected) << c.what;

@@ -9,6 +9,7 @@
 #include "core/she/she_aes.h"
 #include "core/tools/hex_text.h"
 #include "known_answer_file.h"
+#include "refusal_text.h"
 
 namespace ostrel::she {
 namespace {
@@ -27,10 +28,14 @@ MemoryUpdateInfo info_of(const KnownAnswer& c) {
     return info;
 }
 
-MemoryUpdateInfo worked_example() { return info_of(testing::read_known_answers("she_memory_update.txt").at(0)); }
+// K1 is optional: only some cases give the derived key.
+const std::vector<std::string> SHE_CASE_KEYS = {"KEY_AuthID", "KEY_NEW", "UID", "ID", "AuthID", "C_ID", "F_ID",
+                                                "M1", "M2", "M3", "M4", "M5"};
+
+MemoryUpdateInfo worked_example() { return info_of(testing::read_known_answers("she_memory_update.txt", SHE_CASE_KEYS).at(0)); }
 
 TEST(MemoryUpdate, KnownAnswers) {
-    const auto cases = testing::read_known_answers("she_memory_update.txt");
+    const auto cases = testing::read_known_answers("she_memory_update.txt", SHE_CASE_KEYS);
     ASSERT_FALSE(cases.empty());
     for (const KnownAnswer& c : cases) {
         const MemoryUpdateInfo info = info_of(c);
@@ -108,14 +113,9 @@ TEST(KeyBanks, SlotRangesSelectTheirConstants) {
 }
 
 TEST(KeyBanks, UnsupportedSlotNamesTheNumberInDecimal) {
-    try {
-        get_key_bank_by_id(0x0E);
-        FAIL();
-    } catch (const Error& e) {
-        EXPECT_STREQ(e.what(),
-                     "不支持的ID值: 14。支持的ID十六进制范围: 1-D, 14-1D, 24-2D, 34-3D, 44-4D"
-                     "（十进制: 1-13, 20-29, 36-45, 52-61, 68-77）");
-    }
+    EXPECT_EQ(testing::refusal_text_of([] { get_key_bank_by_id(0x0E); }),
+              "不支持的ID值: 14。支持的ID十六进制范围: 1-D, 14-1D, 24-2D, 34-3D, 44-4D"
+              "（十进制: 1-13, 20-29, 36-45, 52-61, 68-77）");
     MemoryUpdateInfo info = worked_example();
     info.ID = 0x0E;
     EXPECT_THROW(generate_message_auto(info), Error);

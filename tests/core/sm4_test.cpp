@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/tools/hex_text.h"
 #include "openssl_reference.h"
+#include "refusal_text.h"
 #include "known_answer_file.h"
 
 namespace ostrel {
@@ -15,22 +16,14 @@ namespace {
 
 using testing::openssl_cipher;
 using testing::random_bytes;
+using testing::refusal_text_of;
 
 const Bytes KEY = hex_to_bytes("0123456789abcdeffedcba9876543210");
 const Bytes IV = hex_to_bytes("000102030405060708090a0b0c0d0e0f");
 
-std::string refusal(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "(accepted)";
-}
-
 TEST(CustomSM4, GivesTheStandardsKnownAnswers) {
     const CustomSM4 sm4;
-    for (auto& answer : testing::read_known_answers("sm4_known_answers.txt")) {
+    for (auto& answer : testing::read_known_answers("sm4_known_answers.txt", {"key", "plaintext", "ciphertext", "iterations"})) {
         const Bytes key = hex_to_bytes(answer["key"]);
         Bytes block = hex_to_bytes(answer["plaintext"]);
         const int iterations = std::stoi(answer["iterations"]);
@@ -89,26 +82,26 @@ TEST(CustomSM4, EmptyDataGivesEmptyOutputWithoutLookingAtTheKey) {
         EXPECT_TRUE(mode.decrypt(sm4, {}, short_key, IV).empty()) << mode.openssl_name;
     }
     // The IV and nonce are still checked.
-    EXPECT_EQ(refusal([&] { sm4.encrypt_cbc({}, KEY, Bytes(15)); }), "IV长度必须是16字节");
-    EXPECT_EQ(refusal([&] { sm4.decrypt_ctr({}, KEY, Bytes(17)); }), "Nonce长度必须是16字节");
+    EXPECT_EQ(refusal_text_of([&] { sm4.encrypt_cbc({}, KEY, Bytes(15)); }), "IV长度必须是16字节");
+    EXPECT_EQ(refusal_text_of([&] { sm4.decrypt_ctr({}, KEY, Bytes(17)); }), "Nonce长度必须是16字节");
 }
 
 TEST(CustomSM4, RefusesWithTheMessageOfTheFirstBrokenRule) {
     const CustomSM4 sm4;
     const Bytes block(16, 0xAB), odd(17, 0xAB), short_iv(15), short_key(15);
     for (const Mode& mode : modes()) {
-        EXPECT_EQ(refusal([&] { mode.encrypt(sm4, odd, short_key, short_iv); }), "明文长度必须是16字节的倍数")
+        EXPECT_EQ(refusal_text_of([&] { mode.encrypt(sm4, odd, short_key, short_iv); }), "明文长度必须是16字节的倍数")
             << mode.openssl_name;
-        EXPECT_EQ(refusal([&] { mode.decrypt(sm4, odd, short_key, short_iv); }), "密文长度必须是16字节的倍数")
+        EXPECT_EQ(refusal_text_of([&] { mode.decrypt(sm4, odd, short_key, short_iv); }), "密文长度必须是16字节的倍数")
             << mode.openssl_name;
-        EXPECT_EQ(refusal([&] { mode.encrypt(sm4, block, short_key, IV); }), "密钥长度必须为16字节")
+        EXPECT_EQ(refusal_text_of([&] { mode.encrypt(sm4, block, short_key, IV); }), "密钥长度必须为16字节")
             << mode.openssl_name;
     }
-    EXPECT_EQ(refusal([&] { sm4.encrypt_ofb(block, short_key, short_iv); }), "IV长度必须是16字节");
-    EXPECT_EQ(refusal([&] { sm4.encrypt_ctr(block, short_key, short_iv); }), "Nonce长度必须是16字节");
-    EXPECT_EQ(refusal([&] { sm4.encrypt_block(Bytes(15), short_key); }), "明文块长度必须为16字节");
-    EXPECT_EQ(refusal([&] { sm4.decrypt_block(Bytes(17), short_key); }), "密文块长度必须为16字节");
-    EXPECT_EQ(refusal([&] { sm4.decrypt_block(block, short_key); }), "密钥长度必须为16字节");
+    EXPECT_EQ(refusal_text_of([&] { sm4.encrypt_ofb(block, short_key, short_iv); }), "IV长度必须是16字节");
+    EXPECT_EQ(refusal_text_of([&] { sm4.encrypt_ctr(block, short_key, short_iv); }), "Nonce长度必须是16字节");
+    EXPECT_EQ(refusal_text_of([&] { sm4.encrypt_block(Bytes(15), short_key); }), "明文块长度必须为16字节");
+    EXPECT_EQ(refusal_text_of([&] { sm4.decrypt_block(Bytes(17), short_key); }), "密文块长度必须为16字节");
+    EXPECT_EQ(refusal_text_of([&] { sm4.decrypt_block(block, short_key); }), "密钥长度必须为16字节");
 }
 
 TEST(CustomSM4, CounterWrapsFromAllOnesToAllZeros) {

@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "core/tools/hex_text.h"
+#include "refusal_text.h"
 
 namespace ostrel {
 namespace {
@@ -39,7 +40,7 @@ std::string run(const SymCase& c) {
     return c.direction == Direction::Encrypt ? sym_encrypt(request, sm4) : sym_decrypt(request, sm4);
 }
 
-class SymmetricPage : public testing::TestWithParam<SymCase> {};
+class SymmetricPage : public ::testing::TestWithParam<SymCase> {};
 
 TEST_P(SymmetricPage, ComputesOrRefusesWithTheBoxText) {
     const SymCase& c = GetParam();
@@ -47,12 +48,7 @@ TEST_P(SymmetricPage, ComputesOrRefusesWithTheBoxText) {
         EXPECT_EQ(run(c), c.expected);
         return;
     }
-    try {
-        const std::string result = run(c);
-        FAIL() << "accepted, gave " << result;
-    } catch (const Error& e) {
-        EXPECT_EQ(std::string(e.what()), c.expected);
-    }
+    EXPECT_EQ(testing::refusal_text_of([&] { run(c); }), c.expected);
 }
 
 constexpr auto E = Direction::Encrypt;
@@ -69,7 +65,7 @@ constexpr auto PKCS7 = PaddingMode::PKCS7;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SymmetricPage,
-    testing::Values(
+    ::testing::Values(
         // Results: FIPS-197 for AES-128 and AES-192, GB/T 32907 for SM4; blanks and line
         // breaks in key and data are ignored, the IV text is ignored in ECB.
         SymCase{"aes128", E, AES, ECB, NONE, KEY_128, "", BLOCK, "69c4e0d86a7b0430d8cdb78070b4c55a", false},
@@ -129,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         SymCase{"sm4_ctr_nonce_15", E, SM4, CTR, NONE, KEY_128, IV_15, BLOCK, "SM4 CTR模式Nonce长度必须为16字节", true},
         SymCase{"sm4_iv_hex", D, SM4, OFB, NONE, KEY_128, "0g", BLOCK,
                 "解密失败: 无效的十六进制字符串: 包含非法字符: g", true}),
-    [](const testing::TestParamInfo<SymCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<SymCase>& info) { return std::string(info.param.name); });
 
 TEST(SymmetricPage, EveryModeOfBothAlgorithmsDecryptsWhatItEncrypted) {
     const CustomSM4 sm4;

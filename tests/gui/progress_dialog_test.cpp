@@ -53,6 +53,16 @@ private slots:
         QVERIFY(watched.isNull());
     }
 
+    void work_that_cannot_stop_has_no_cancel_button() {
+        QWidget window;
+        window.show();
+        QtDialogService dialogs(&window);
+        auto progress = dialogs.open_progress({"生成密钥", "请稍候", false}, [] {});
+        QProgressDialog* dialog = shown_progress_dialog();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->findChild<QPushButton*>() == nullptr);
+    }
+
     void the_window_may_go_first() {
         auto window = std::make_unique<QWidget>();
         QtDialogService dialogs(window.get());

@@ -12,7 +12,7 @@
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_registry.h"
 #include "gui/pages/she_page.h"
-#include "support/test_workbench.h"
+#include "support/page_fixture.h"
 
 using namespace ostrel::gui;
 using namespace ostrel::gui::testing;
@@ -34,15 +34,14 @@ const QString DEFAULT_M5 = "067BED2F4751C3DF5BC5AF65B1303A87";
 
 const QString NEED_M123 = QStringLiteral("请先计算M1,M2,M3消息");
 
-// The SHE page of a freshly started workbench, as the user sees it.
-struct SheForm {
-    SheForm() : page(bench.window->pages().page("SHE")) {}
+// The SHE page of a freshly started workbench, driven as the user drives it.
+struct SheForm : PageFixture {
+    SheForm() : PageFixture(QStringLiteral("SHE")) {}
 
-    QPlainTextEdit* field(const QString& name) const { return page->findChild<QPlainTextEdit*>(name); }
-    QString text(const QString& name) const { return field(name)->toPlainText(); }
+    QPlainTextEdit* field(const QString& name) const { return driver.text_box(name); }
+    QString text(const QString& name) const { return driver.text(name); }
     QString counter(const QString& field_name) const {
-        const QString label = QString(field_name).replace("_entry", "_length_label").replace("_text", "_length_label");
-        return page->findChild<QLabel*>(label)->text();
+        return driver.counter(QString(field_name).replace("_entry", "_length_label").replace("_text", "_length_label"));
     }
     QStringList counters() const {
         QStringList all;
@@ -50,30 +49,16 @@ struct SheForm {
         return all;
     }
 
-    // Replaces the field's text by typing, as a user who selects everything first.
-    void type(const QString& name, const QString& text) const {
-        QPlainTextEdit* target = field(name);
-        target->setFocus();
-        target->selectAll();
-        if (text.isEmpty()) {
-            QTest::keyClick(target, Qt::Key_Delete);
-        } else {
-            QTest::keyClicks(target, text);
-        }
-    }
-    void click(const QString& button) const { QTest::mouseClick(page->findChild<QPushButton*>(button), Qt::LeftButton); }
-    void calculate_m123() const { click("she_calculate_m123_button"); }
-    void calculate_m45() const { click("she_calculate_m45_button"); }
-    void clear_results() const { click("she_clear_results_button"); }
+    void type(const QString& name, const QString& text) const { driver.type(name, text); }
+    void calculate_m123() const { driver.press("she_calculate_m123_button"); }
+    void calculate_m45() const { driver.press("she_calculate_m45_button"); }
+    void clear_results() const { driver.press("she_clear_results_button"); }
 
     // Waits for the notice that follows a successful M1, M2, M3 calculation.
     bool wait_for_boxes(std::size_t count) const {
         return QTest::qWaitFor([&] { return bench.dialogs.shown.size() >= count; }, 2000);
     }
     const RecordingDialogService::Shown& last_box() const { return bench.dialogs.shown.back(); }
-
-    TestWorkbench bench;
-    QWidget* page;
 };
 
 void send_wheel(QWidget* target, QPoint delta) {

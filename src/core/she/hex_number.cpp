@@ -2,17 +2,9 @@
 
 #include <limits>
 
+#include "core/tools/hex_text.h"
+
 namespace ostrel::she {
-namespace {
-
-int digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::int64_t HexNumber::saturated() const {
     constexpr std::uint64_t max = std::numeric_limits<std::int64_t>::max();
@@ -43,7 +35,7 @@ std::optional<HexNumber> read_hex_number(std::string_view text) {
             previous_was_digit = false;
             continue;
         }
-        const int value = digit_value(c);
+        const int value = hex_digit_value(c);
         if (value < 0) return std::nullopt;
         if (number.magnitude >> 60 != 0) number.beyond_64_bits = true;
         number.magnitude = number.magnitude << 4 | static_cast<std::uint64_t>(value);

@@ -4,8 +4,8 @@
 
 namespace ostrel::she {
 
-// The AES-128 building blocks of the SHE memory-update protocol: AES from OpenSSL, CMAC from
-// the workbench's AES-128 CMAC engine.
+// The AES-128 building blocks of the SHE memory-update protocol: AES from the workbench's AES
+// wrapper over OpenSSL, CMAC from its AES-128 CMAC engine.
 // Keys come first here (the SM4 engine's helpers of the same names take the data first).
 // A key that is not 16 bytes, or data that is not whole 16-byte blocks, throws Error.
 

@@ -1,8 +1,7 @@
 #include "core/she/she_calculation.h"
 
-#include <exception>
-
 #include "core/error.h"
+#include "core/error_prefix.h"
 #include "core/input_excerpt.h"
 #include "core/she/hex_number.h"
 #include "core/tools/hex_text.h"
@@ -29,9 +28,7 @@ std::string describe_character(char32_t c) {
     return quoted;
 }
 
-bool is_hex_digit(char32_t c) {
-    return (c >= U'0' && c <= U'9') || (c >= U'a' && c <= U'f') || (c >= U'A' && c <= U'F');
-}
+bool is_hex_digit(char32_t c) { return c < 0x80 && hex_digit_value(static_cast<char>(c)) >= 0; }
 
 std::size_t character_count(std::string_view text) { return utf8_length(text); }
 
@@ -110,11 +107,7 @@ SheM123Result calculate_she_m123(const SheFields& fields) {
                          trim_text(filled.authid), trim_text(filled.cid), trim_text(filled.fid)};
     SheM123Result result;
     result.info = validated_info(read);
-    try {
-        result.message = generate_message_auto(result.info);
-    } catch (const std::exception& e) {
-        throw Error(std::string("计算M1,M2,M3失败: ") + e.what());
-    }
+    result.message = with_error_prefix("计算M1,M2,M3失败: ", [&] { return generate_message_auto(result.info); });
     result.m1 = bytes_to_upper_hex(result.message.M1);
     result.m2 = bytes_to_upper_hex(result.message.M2);
     result.m3 = bytes_to_upper_hex(result.message.M3);
@@ -123,12 +116,10 @@ SheM123Result calculate_she_m123(const SheFields& fields) {
 
 SheM45Result calculate_she_m45(const std::optional<MemoryUpdateInfo>& kept) {
     if (!kept) throw Error(SHE_NEED_M123_MESSAGE);
-    try {
+    return with_error_prefix("计算M4,M5失败: ", [&] {
         const MemoryUpdateMessage message = generate_message_auto(*kept);
-        return {bytes_to_upper_hex(message.M4), bytes_to_upper_hex(message.M5)};
-    } catch (const std::exception& e) {
-        throw Error(std::string("计算M4,M5失败: ") + e.what());
-    }
+        return SheM45Result{bytes_to_upper_hex(message.M4), bytes_to_upper_hex(message.M5)};
+    });
 }
 
 Bytes read_she_hex_field(std::string_view name, std::string_view text, std::size_t size, HexField field) {

@@ -1,5 +1,6 @@
 #include "core/tools/base64.h"
 
+#include <algorithm>
 #include <array>
 
 #include "core/error.h"
@@ -24,24 +25,39 @@ constexpr std::array<signed char, 256> DECODING = decoding_table();
 
 std::string base64_encode(ByteView data) {
     std::string out;
-    out.reserve((data.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 3 <= data.size(); i += 3) {
-        const std::uint32_t group = data[i] << 16 | data[i + 1] << 8 | data[i + 2];
-        out.push_back(ALPHABET[group >> 18]);
-        out.push_back(ALPHABET[group >> 12 & 0x3F]);
-        out.push_back(ALPHABET[group >> 6 & 0x3F]);
-        out.push_back(ALPHABET[group & 0x3F]);
-    }
-    const std::size_t rest = data.size() - i;
-    if (rest > 0) {
-        const std::uint32_t group = data[i] << 16 | (rest == 2 ? data[i + 1] << 8 : 0);
-        out.push_back(ALPHABET[group >> 18]);
-        out.push_back(ALPHABET[group >> 12 & 0x3F]);
-        out.push_back(rest == 2 ? ALPHABET[group >> 6 & 0x3F] : '=');
-        out.push_back('=');
-    }
+    base64_encode_append(data, out);
     return out;
+}
+
+void base64_encode_append(ByteView data, std::string& out) {
+    out.reserve(out.size() + (data.size() + 2) / 3 * 4);
+    // Encoded a block at a time on the stack and appended: writes each character once, where
+    // growing `out` first would also write it with zeros.
+    constexpr std::size_t BLOCK = 3 * 1024;
+    char text[BLOCK / 3 * 4];
+    while (!data.empty()) {
+        const ByteView block = data.first(std::min(data.size(), BLOCK));
+        char* at = text;
+        std::size_t i = 0;
+        for (; i + 3 <= block.size(); i += 3, at += 4) {
+            const std::uint32_t group = block[i] << 16 | block[i + 1] << 8 | block[i + 2];
+            at[0] = ALPHABET[group >> 18];
+            at[1] = ALPHABET[group >> 12 & 0x3F];
+            at[2] = ALPHABET[group >> 6 & 0x3F];
+            at[3] = ALPHABET[group & 0x3F];
+        }
+        const std::size_t rest = block.size() - i;
+        if (rest > 0) {
+            const std::uint32_t group = block[i] << 16 | (rest == 2 ? block[i + 1] << 8 : 0);
+            at[0] = ALPHABET[group >> 18];
+            at[1] = ALPHABET[group >> 12 & 0x3F];
+            at[2] = rest == 2 ? ALPHABET[group >> 6 & 0x3F] : '=';
+            at[3] = '=';
+            at += 4;
+        }
+        out.append(text, static_cast<std::size_t>(at - text));
+        data = data.subspan(block.size());
+    }
 }
 
 Bytes base64_decode(std::string_view text) {

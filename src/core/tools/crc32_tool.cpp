@@ -8,18 +8,12 @@
 #include "core/engines/custom_crc32.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
+#include "core/tools/hex_text.h"
 #include "core/tools/input_file.h"
 #include "core/tools/utf8.h"
 
 namespace ostrel {
 namespace {
-
-int hex_digit_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool is_group_separator(char c) { return c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 

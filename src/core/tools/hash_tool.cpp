@@ -18,6 +18,9 @@ namespace {
 // system calls cost little; progress is reported after each chunk.
 constexpr std::size_t FILE_CHUNK = 1 << 17;
 
+// Every failure of loading or digesting a file reaches the user as one "文件加载失败" text.
+constexpr const char* FILE_LOADING_FAILED = "文件加载失败: ";
+
 // Reads up to buffer.size() bytes (fewer only at the end); throws on a read error.
 std::size_t read_chunk(std::ifstream& in, const std::filesystem::path& path, std::vector<char>& buffer) {
     return read_input_chunk(in, path, buffer.data(), buffer.size());
@@ -59,7 +62,7 @@ std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text
 }
 
 std::optional<std::string> load_file_for_hash(const std::filesystem::path& path) {
-    return with_error_prefix("文件加载失败: ", [&]() -> std::optional<std::string> {
+    return with_error_prefix(FILE_LOADING_FAILED, [&]() -> std::optional<std::string> {
         std::uint64_t size = 0;
         std::ifstream in = open_input_file(path, size);
         if (size > HASH_FIELD_FILE_LIMIT) return std::nullopt;
@@ -73,7 +76,7 @@ std::optional<std::string> load_file_for_hash(const std::filesystem::path& path)
 
 std::optional<std::string> calculate_file_hash(DigestAlgorithm algorithm, const std::filesystem::path& path,
                                                const HashProgress& progress) {
-    return with_error_prefix("文件加载失败: ", [&]() -> std::optional<std::string> {
+    return with_error_prefix(FILE_LOADING_FAILED, [&]() -> std::optional<std::string> {
         std::uint64_t size = 0;
         std::ifstream in = open_input_file(path, size);
         StreamingDigest running(algorithm);

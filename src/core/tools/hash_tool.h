@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/engines/message_digest.h"
+#include "core/file_progress.h"
 #include "core/name_table.h"
 
 namespace ostrel {
@@ -26,6 +26,9 @@ inline constexpr auto HASH_ALGORITHM_NAMES = name_table<DigestAlgorithm>("不支
 // Throws Error "请输入数据" when nothing is left after trimming, "哈希计算失败: {error}" otherwise.
 std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text);
 
+// The title of the dialog that picks the file for "Hash File".
+inline constexpr const char* HASH_FILE_DIALOG_TITLE = "选择文件";
+
 // A file up to this size is put into the data field as hex; a larger one is digested by
 // streaming it (calculate_file_hash), which shows progress and can be cancelled.
 inline constexpr std::uint64_t HASH_FIELD_FILE_LIMIT = 256 * 1024;
@@ -34,9 +37,7 @@ inline constexpr std::uint64_t HASH_FIELD_FILE_LIMIT = 256 * 1024;
 // is larger than HASH_FIELD_FILE_LIMIT. Throws Error "文件加载失败: {error}".
 std::optional<std::string> load_file_for_hash(const std::filesystem::path& path);
 
-// Called after every chunk with the bytes read so far and the file's size (0 when the file has
-// no size, such as a pipe). Returning false cancels the computation.
-using HashProgress = std::function<bool(std::uint64_t done, std::uint64_t total)>;
+using HashProgress = FileProgress;
 
 // Digest of a whole file read in chunks, as lower-case hex; memory use does not depend on the
 // file's size. nullopt when the progress callback cancelled. Throws Error "文件加载失败: {error}".

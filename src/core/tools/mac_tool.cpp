@@ -3,6 +3,7 @@
 #include "core/engines/cmac.h"
 #include "core/engines/hmac.h"
 #include "core/error.h"
+#include "core/error_prefix.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
 
@@ -46,11 +47,7 @@ std::string generate_mac(MacAlgorithm algorithm, std::string_view key_text, std:
     } catch (const Error&) {
         throw Error("密钥和数据必须是有效的十六进制字符串");
     }
-    try {
-        return bytes_to_hex(compute_tag(algorithm, key, data));
-    } catch (const Error& e) {
-        throw Error(std::string("MAC生成失败: ") + e.what());
-    }
+    return with_error_prefix("MAC生成失败: ", [&] { return bytes_to_hex(compute_tag(algorithm, key, data)); });
 }
 
 }  // namespace ostrel

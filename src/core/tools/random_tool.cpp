@@ -1,23 +1,13 @@
 #include "core/tools/random_tool.h"
 
-#include <openssl/evp.h>
-
-#include <exception>
-
 #include "core/error.h"
+#include "core/error_prefix.h"
+#include "core/tools/base64.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
 
 namespace ostrel {
 namespace {
-
-std::string base64(ByteView data) {
-    std::string out(4 * ((data.size() + 2) / 3) + 1, '\0');
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data.data(),
-                                        static_cast<int>(data.size()));
-    out.resize(static_cast<std::size_t>(written));
-    return out;
-}
 
 std::string bits(ByteView data) {
     std::string out;
@@ -52,7 +42,7 @@ std::size_t read_random_length(std::string_view length_text) {
 std::string format_random_bytes(ByteView data, RandomFormat format) {
     switch (format) {
         case RandomFormat::HEX: return bytes_to_upper_hex(data);
-        case RandomFormat::BASE64: return base64(data);
+        case RandomFormat::BASE64: return base64_encode(data);
         case RandomFormat::BINARY: break;
     }
     return bits(data);
@@ -60,11 +50,7 @@ std::string format_random_bytes(ByteView data, RandomFormat format) {
 
 std::string generate_random_number(std::string_view length_text, RandomSource source, RandomFormat format) {
     const std::size_t length = read_random_length(length_text);
-    try {
-        return format_random_bytes(random_bytes(source, length), format);
-    } catch (const std::exception& e) {
-        throw Error(std::string("生成随机数失败: ") + e.what());
-    }
+    return with_error_prefix("生成随机数失败: ", [&] { return format_random_bytes(random_bytes(source, length), format); });
 }
 
 }  // namespace ostrel

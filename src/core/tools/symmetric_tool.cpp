@@ -2,6 +2,7 @@
 
 #include "core/engines/aes_cipher.h"
 #include "core/error.h"
+#include "core/error_prefix.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
 
@@ -9,16 +10,6 @@ namespace ostrel {
 namespace {
 
 constexpr std::size_t BLOCK_SIZE = 16;
-
-// Runs one step, turning its refusal into "{prefix}{reason}".
-template <typename Step>
-auto refused_as(const std::string& prefix, Step&& step) -> decltype(step()) {
-    try {
-        return step();
-    } catch (const Error& e) {
-        throw Error(prefix + e.what());
-    }
-}
 
 struct Operation {
     const SymRequest& request;
@@ -42,7 +33,7 @@ struct Operation {
         const std::string mode_name(CHAIN_MODE_NAMES.name_of(mode));
         const bool ctr = mode == ChainMode::CTR;
         if (iv_text.empty()) throw Error(ctr ? "CTR模式需要Nonce" : mode_name + "模式需要IV");
-        Bytes iv = refused_as(failure_prefix(), [&] { return hex_to_bytes(iv_text); });
+        Bytes iv = with_error_prefix(failure_prefix(), [&] { return hex_to_bytes(iv_text); });
         const bool aes = request.algorithm == SymAlgorithm::AES;
         if (iv.size() != BLOCK_SIZE && !(aes && mode == ChainMode::CBC)) {
             throw Error((aes ? "AES " : "SM4 ") + mode_name +
@@ -55,15 +46,15 @@ struct Operation {
     // decryption takes any length the mode allows and checks the padding afterwards.
     Bytes run_aes() const {
         const Bytes iv = read_iv();
-        const AesCipher cipher = refused_as(failure_prefix(), [&] { return AesCipher(request.mode, key, iv); });
+        const AesCipher cipher = with_error_prefix(failure_prefix(), [&] { return AesCipher(request.mode, key, iv); });
         if (!encrypting) {
-            Bytes plaintext = refused_as(failure_prefix(), [&] { return cipher.decrypt(data); });
+            Bytes plaintext = with_error_prefix(failure_prefix(), [&] { return cipher.decrypt(data); });
             check_padding();
             return plaintext;
         }
         check_padding();
         if (data.size() % BLOCK_SIZE != 0) throw Error("NoPadding模式下数据长度必须是16字节的倍数");
-        return refused_as(failure_prefix(), [&] { return cipher.encrypt(data); });
+        return with_error_prefix(failure_prefix(), [&] { return cipher.encrypt(data); });
     }
 
     Bytes run_sm4(const CustomSM4& sm4) const {
@@ -75,7 +66,7 @@ struct Operation {
         const Bytes iv = read_iv();
         const std::string engine_failure =
             "SM4 " + std::string(CHAIN_MODE_NAMES.name_of(request.mode)) + (encrypting ? "加密失败: " : "解密失败: ");
-        return refused_as(engine_failure, [&] { return run_sm4_mode(sm4, iv); });
+        return with_error_prefix(engine_failure, [&] { return run_sm4_mode(sm4, iv); });
     }
 
     Bytes run_sm4_mode(const CustomSM4& sm4, const Bytes& iv) const {
@@ -95,8 +86,8 @@ std::string run(const SymRequest& request, const CustomSM4& sm4, bool encrypting
     const std::string_view data_text = trimmed_view(request.data_text);
     if (key_text.empty() || data_text.empty()) throw Error("请输入密钥和数据");
     Operation operation{request, encrypting, {}, {}};
-    operation.key = refused_as("密钥(Key)格式错误:\n", [&] { return hex_to_bytes(key_text, HexField::Key); });
-    operation.data = refused_as("数据(Data)格式错误:\n", [&] { return hex_to_bytes(data_text); });
+    operation.key = with_error_prefix("密钥(Key)格式错误:\n", [&] { return hex_to_bytes(key_text, HexField::Key); });
+    operation.data = with_error_prefix("数据(Data)格式错误:\n", [&] { return hex_to_bytes(data_text); });
     const Bytes result = request.algorithm == SymAlgorithm::AES ? operation.run_aes() : operation.run_sm4(sm4);
     return bytes_to_hex(result);
 }

@@ -68,6 +68,23 @@ std::string encode_utf8(std::u32string_view text) {
     return out;
 }
 
+std::vector<std::string_view> utf8_characters(std::string_view text) {
+    std::vector<std::string_view> out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        const std::string_view candidate = text.substr(i, length);
+        // The decoder is the judge of validity; anything it cannot read whole is a single byte.
+        const std::u32string decoded = length == 1 ? std::u32string() : decode_utf8(candidate);
+        const bool whole = length == 1 || (candidate.size() == length && decoded.size() == 1 &&
+                                           (decoded[0] != U'\uFFFD' || candidate == "\xEF\xBF\xBD"));
+        out.push_back(text.substr(i, whole ? length : 1));
+        i += whole ? length : 1;
+    }
+    return out;
+}
+
 bool is_unicode_space(char32_t c) {
     switch (c) {
         case U'\t': case U'\n': case U'\v': case U'\f': case U'\r': case U' ':

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ostrel {
 
@@ -23,6 +24,11 @@ std::string encode_utf8(std::u32string_view text);
 
 // Number of characters decode_utf8 would give, counted in place.
 std::size_t utf8_length(std::string_view text);
+
+// The characters of UTF-8 text as they stand in it, for tools that regroup characters and must
+// give back the very bytes they got: each a valid sequence, or one byte that starts none (the
+// byte decode_utf8 reads as U+FFFD).
+std::vector<std::string_view> utf8_characters(std::string_view text);
 
 // Unicode white space, as a text field's trimming understands it.
 bool is_unicode_space(char32_t c);

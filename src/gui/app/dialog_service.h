@@ -21,6 +21,7 @@ struct FileDialogRequest {
 struct ProgressRequest {
     QString title;
     QString text;
+    bool cancellable = true;  // false: no Cancel button, for work that cannot stop part-way
 };
 
 // A progress dialog with a bar and a Cancel button, over the window and blocking its input

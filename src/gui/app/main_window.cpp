@@ -6,12 +6,8 @@
 #include <QFile>
 #include <QIcon>
 #include <QImageReader>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,13 +57,6 @@ QWidget* white_frame(const char* name, QWidget* parent) {
     palette.setColor(QPalette::Window, Qt::white);
     frame->setPalette(palette);
     return frame;
-}
-
-// The state file holds one object with one key, indented by two blanks, non-ASCII unescaped.
-QByteArray window_state_json(const QString& geometry) {
-    QByteArray quoted = QJsonDocument(QJsonArray{geometry}).toJson(QJsonDocument::Compact);
-    quoted = quoted.mid(1, quoted.size() - 2);  // the string without the array's brackets
-    return "{\n  \"geometry\": " + quoted + "\n}";
 }
 
 }  // namespace
@@ -284,42 +273,22 @@ void HSMCryptoGUI::apply_default_geometry() {
 }
 
 void HSMCryptoGUI::_setup_window_geometry() {
-    const QString& path = options_.window_state_file;
-    if (!QFile::exists(path)) {
+    const std::optional<QString> geometry = read_stored_geometry(options_.window_state_file);
+    if (!geometry) {
         apply_default_geometry();
         return;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        print_diagnostic(QStringLiteral("无法读取窗口状态文件 %1: %2").arg(path, file.errorString()));
+    if (!validate_geometry(*geometry, options_.screen_size)) {
+        print_diagnostic(QStringLiteral("警告: 保存的窗口几何 %1 无效，使用默认大小").arg(*geometry));
         apply_default_geometry();
         return;
     }
-    QJsonParseError parse_error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse_error);
-    if (!document.isObject()) {
-        print_diagnostic(QStringLiteral("窗口状态文件格式无效: %1").arg(path));
+    if (!apply_geometry(*geometry)) {
+        print_diagnostic(QStringLiteral("窗口系统不接受几何 %1，使用默认大小").arg(*geometry));
         apply_default_geometry();
         return;
     }
-    const QJsonValue stored = document.object().value(QLatin1String("geometry"));
-    const QString geometry = stored.isUndefined() ? QString::fromLatin1(DEFAULT_GEOMETRY) : stored.toString();
-    if (!stored.isUndefined() && !stored.isString()) {
-        print_diagnostic(QStringLiteral("警告: 窗口几何不是文本，使用默认大小"));
-        apply_default_geometry();
-        return;
-    }
-    if (!validate_geometry(geometry, options_.screen_size)) {
-        print_diagnostic(QStringLiteral("警告: 保存的窗口几何 %1 无效，使用默认大小").arg(geometry));
-        apply_default_geometry();
-        return;
-    }
-    if (!apply_geometry(geometry)) {
-        print_diagnostic(QStringLiteral("窗口系统不接受几何 %1，使用默认大小").arg(geometry));
-        apply_default_geometry();
-        return;
-    }
-    print_diagnostic(QStringLiteral("已恢复窗口几何: %1").arg(geometry));
+    print_diagnostic(QStringLiteral("已恢复窗口几何: %1").arg(*geometry));
 }
 
 void HSMCryptoGUI::_center_window() { move(centred_position(size(), options_.screen_size)); }
@@ -329,14 +298,6 @@ void HSMCryptoGUI::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void HSMCryptoGUI::_on_window_closing() {
-    const QString geometry = geometry_text();
-    QSaveFile file(options_.window_state_file);
-    if (file.open(QIODevice::WriteOnly) && file.write(window_state_json(geometry)) >= 0 && file.commit()) {
-        print_diagnostic(QStringLiteral("已保存窗口几何: %1").arg(geometry));
-    } else {
-        print_diagnostic(QStringLiteral("无法保存窗口状态 %1: %2").arg(options_.window_state_file, file.errorString()));
-    }
-}
+void HSMCryptoGUI::_on_window_closing() { write_stored_geometry(options_.window_state_file, geometry_text()); }
 
 }  // namespace ostrel::gui

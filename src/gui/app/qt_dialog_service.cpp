@@ -38,6 +38,7 @@ public:
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
         bar_->setRange(0, 0);
+        if (!request.cancellable) dialog_->setCancelButton(nullptr);
         QObject::connect(dialog_, &QProgressDialog::canceled, dialog_, std::move(on_cancel));
         dialog_->show();
     }

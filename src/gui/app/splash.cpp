@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include "gui/widgets/diagnostics.h"
@@ -20,12 +21,14 @@ namespace ostrel::gui {
 namespace {
 
 constexpr int SPLASH_DURATION_MS = 1500;
-constexpr int SPLASH_POLL_MS = 10;
 
+// `on_gone` runs when the user dismisses the window or it is closed.
 class SplashWindow final : public QWidget {
 public:
-    explicit SplashWindow(QImage image)
-        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), image_(std::move(image)) {
+    SplashWindow(QImage image, std::function<void()> on_gone)
+        : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+          image_(std::move(image)),
+          on_gone_(std::move(on_gone)) {
         setWindowTitle(QStringLiteral("启动画面"));
         setAttribute(Qt::WA_OpaquePaintEvent);
         setFixedSize(image_.size());
@@ -41,14 +44,24 @@ protected:
         painter.drawImage(0, 0, image_);
     }
     void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Escape) dismissed_ = true;
+        if (event->key() == Qt::Key_Escape) dismiss();
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) dismissed_ = true;
+        if (event->button() == Qt::LeftButton) dismiss();
+    }
+    void closeEvent(QCloseEvent* event) override {
+        QWidget::closeEvent(event);
+        on_gone_();
     }
 
 private:
+    void dismiss() {
+        dismissed_ = true;
+        on_gone_();
+    }
+
     QImage image_;
+    std::function<void()> on_gone_;
     bool dismissed_ = false;
 };
 
@@ -81,19 +94,16 @@ SplashOutcome show_startup_image(const QString& image_path, QSize screen) {
         const QSize shown = splash_image_size(image.size(), screen);
         if (shown != image.size()) image = lanczos_scaled(image, shown);
 
-        SplashWindow window(image);
+        // The event loop of the splash alone runs until the time is up or the user dismisses it.
+        QEventLoop showing;
+        SplashWindow window(image, [&showing] { showing.quit(); });
+        QTimer::singleShot(SPLASH_DURATION_MS, &showing, &QEventLoop::quit);
         window.move(splash_position(shown, screen));
         window.show();
         window.raise();
         window.activateWindow();
         QCoreApplication::processEvents();
-
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < SPLASH_DURATION_MS && !window.dismissed() && window.isVisible()) {
-            QCoreApplication::processEvents();
-            QThread::msleep(SPLASH_POLL_MS);
-        }
+        if (!window.dismissed() && window.isVisible()) showing.exec();
         const SplashOutcome outcome = window.dismissed() ? SplashOutcome::Dismissed : SplashOutcome::Elapsed;
         window.hide();
         QCoreApplication::processEvents();

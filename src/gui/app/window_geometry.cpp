@@ -1,7 +1,16 @@
 #include "gui/app/window_geometry.h"
 
+#include <filesystem>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
+#include "core/atomic_file.h"
+#include "core/error.h"
 #include "gui/widgets/diagnostics.h"
 
 namespace ostrel::gui {
@@ -11,6 +20,13 @@ const QRegularExpression& geometry_pattern() {
     static const QRegularExpression pattern(
         QStringLiteral(R"(^([0-9]+)x([0-9]+)(?:\+(-?[0-9]+)\+(-?[0-9]+))?)"));
     return pattern;
+}
+
+// The state file holds one object with one key, indented by two blanks, non-ASCII unescaped.
+QByteArray window_state_json(const QString& geometry) {
+    QByteArray quoted = QJsonDocument(QJsonArray{geometry}).toJson(QJsonDocument::Compact);
+    quoted = quoted.mid(1, quoted.size() - 2);  // the string without the array's brackets
+    return "{\n  \"geometry\": " + quoted + "\n}";
 }
 
 }  // namespace
@@ -69,6 +85,44 @@ QPoint centred_position(QSize window, QSize screen) {
 
 QString geometry_text(QSize size, QPoint position) {
     return QStringLiteral("%1x%2+%3+%4").arg(size.width()).arg(size.height()).arg(position.x()).arg(position.y());
+}
+
+std::optional<QString> read_stored_geometry(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return std::nullopt;
+    // Anything but a regular file (a folder, a pipe, a device) is not opened: a pipe would block.
+    if (!info.isFile()) {
+        print_diagnostic(QStringLiteral("无法读取窗口状态文件 %1: 不是普通文件").arg(path));
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        print_diagnostic(QStringLiteral("无法读取窗口状态文件 %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!document.isObject()) {
+        print_diagnostic(QStringLiteral("窗口状态文件格式无效: %1").arg(path));
+        return std::nullopt;
+    }
+    const QJsonValue stored = document.object().value(QLatin1String("geometry"));
+    if (stored.isUndefined()) return QString::fromLatin1(DEFAULT_GEOMETRY);
+    if (!stored.isString()) {
+        print_diagnostic(QStringLiteral("警告: 窗口几何不是文本，使用默认大小"));
+        return std::nullopt;
+    }
+    return stored.toString();
+}
+
+void write_stored_geometry(const QString& path, const QString& geometry) {
+    try {
+        const QByteArray json = window_state_json(geometry);
+        write_file_atomically(std::filesystem::path(path.toStdU16String()),
+                              std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
+        print_diagnostic(QStringLiteral("已保存窗口几何: %1").arg(geometry));
+    } catch (const Error& error) {
+        print_diagnostic(QStringLiteral("无法保存窗口状态 %1: %2").arg(path, QString::fromUtf8(error.what())));
+    }
 }
 
 }  // namespace ostrel::gui

@@ -28,4 +28,13 @@ QPoint centred_position(QSize window, QSize screen);
 
 QString geometry_text(QSize size, QPoint position);
 
+// The geometry text kept in the window-state file ({"geometry": "..."}), DEFAULT_GEOMETRY when the
+// file has no such key, or nullopt when there is none to use: no file, not a regular file, not
+// readable, not a JSON object, or a geometry that is not text (each but the first prints a
+// diagnostic line). The text itself is not checked here.
+std::optional<QString> read_stored_geometry(const QString& path);
+
+// Writes the window-state file whole or not at all; prints a diagnostic line either way.
+void write_stored_geometry(const QString& path, const QString& geometry);
+
 }  // namespace ostrel::gui

@@ -41,30 +41,27 @@ Crc32Page::Crc32Page(PageContext& context, QWidget* parent) : QWidget(parent), c
 
     SectionBody* input =
         add_section(layout, QStringLiteral("CRC32 Input Parameters"), new SectionBody(ROW_SPACING), SECTION_GAPS);
-    auto* data_row = new FieldRow(QStringLiteral("Data:"), new HexField(QStringLiteral("crc_data_entry")),
-                                  QStringLiteral("crc_data_length_label"), {.caption_chars = 6});
-    crc_data_entry_ = data_row->text_field();
-    input->content_layout()->addWidget(data_row);
+    crc_data_entry_ = new HexField(QStringLiteral("crc_data_entry"));
+    input->add_row(new FieldRow(QStringLiteral("Data:"), crc_data_entry_, QStringLiteral("crc_data_length_label"),
+                                {.caption_chars = 6}));
     const Crc32ModelText model = crc32_model_text();
-    input->content_layout()->addWidget(model_line(QStringLiteral("Model:"), model.model));
-    input->content_layout()->addWidget(model_line(QStringLiteral("Poly:"), model.poly));
-    input->content_layout()->addWidget(model_line(QStringLiteral("Init:"), model.init));
-    input->content_layout()->addWidget(model_line(QStringLiteral("Xorout:"), model.xorout));
+    input->add_row(model_line(QStringLiteral("Model:"), model.model));
+    input->add_row(model_line(QStringLiteral("Poly:"), model.poly));
+    input->add_row(model_line(QStringLiteral("Init:"), model.init));
+    input->add_row(model_line(QStringLiteral("Xorout:"), model.xorout));
 
     SectionBody* results =
         add_section(layout, QStringLiteral("Result HEX & BIN"), new SectionBody(ROW_SPACING), SECTION_GAPS);
-    auto* hex_row = new FieldRow(QStringLiteral("Result(HEX):"), new ResultBox(QStringLiteral("crc_hex_result")),
-                                 QStringLiteral("crc_hex_result_length_label"), {.caption_chars = 10});
-    auto* bin_row = new FieldRow(QStringLiteral("Result(BIN):"), new ResultBox(QStringLiteral("crc_bin_result")),
-                                 QStringLiteral("crc_bin_result_length_label"), {.caption_chars = 10});
-    crc_hex_result_ = hex_row->text_field();
-    crc_bin_result_ = bin_row->text_field();
-    results->content_layout()->addWidget(hex_row);
-    results->content_layout()->addWidget(bin_row);
+    crc_hex_result_ = new ResultBox(QStringLiteral("crc_hex_result"));
+    crc_bin_result_ = new ResultBox(QStringLiteral("crc_bin_result"));
+    results->add_row(new FieldRow(QStringLiteral("Result(HEX):"), crc_hex_result_,
+                                  QStringLiteral("crc_hex_result_length_label"), {.caption_chars = 10}));
+    results->add_row(new FieldRow(QStringLiteral("Result(BIN):"), crc_bin_result_,
+                                  QStringLiteral("crc_bin_result_length_label"), {.caption_chars = 10}));
     auto* calculate = create_action_button(QStringLiteral("Calculate"), QStringLiteral("crc_calculate_button"));
     connect(calculate, &QPushButton::clicked, this, &Crc32Page::calculate_crc32);
-    results->content_layout()->addSpacing(7);
-    results->content_layout()->addWidget(create_button_row({calculate}));
+    results->add_space(7);
+    results->add_buttons({calculate});
 }
 
 void Crc32Page::calculate_crc32() {

@@ -14,7 +14,7 @@
 #include "gui/app/page_context.h"
 #include "gui/pages/page_input.h"
 #include "gui/widgets/action_button.h"
-#include "gui/widgets/enhanced_radio.h"
+#include "gui/widgets/radio_group.h"
 #include "gui/widgets/field_row.h"
 #include "gui/widgets/hex_field.h"
 #include "gui/widgets/page_header.h"
@@ -36,38 +36,31 @@ std::filesystem::path file_path(const QString& path) { return std::filesystem::p
 HashPage::HashPage(PageContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
-      hash_algo_var_(new RadioChoice(QStringLiteral("SHA-256"), this)),
+      hash_algo_var_(new RadioChoice(choice_name(HASH_ALGORITHM_NAMES, DigestAlgorithm::SHA256), this)),
       progress_timer_(new QTimer(this)) {
     hash_algo_var_->setObjectName(QStringLiteral("hash_algo_var"));
     auto* body = new PlainPageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("数据摘要的生成"), QStringLiteral("Data Digest Generation"));
     QVBoxLayout* layout = body->content_layout();
 
-    SectionBody* algorithms = add_section(layout, QStringLiteral("Algorithm"), new SectionBody, SECTION_GAPS);
-    algorithms->content_layout()->setContentsMargins(40, 5, 30, 0);
-    for (const auto& [name, algorithm] : HASH_ALGORITHM_NAMES) {
-        const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-        algorithms->content_layout()->addWidget(
-            create_enhanced_radiobutton(algorithms, text, hash_algo_var_, text, [this] { on_hash_algo_change(); }), 0,
-            Qt::AlignLeft);
-    }
+    SectionBody* algorithms =
+        add_section(layout, QStringLiteral("Algorithm"), new SectionBody({.above_first = 5, .indent = 10}), SECTION_GAPS);
+    algorithms->add_row(new RadioGroup(hash_algo_var_, HASH_ALGORITHM_NAMES, {.command = [this] { on_hash_algo_change(); }}));
 
     SectionBody* input =
         add_section(layout, QStringLiteral("Input Parameters"), new SectionBody(ROW_SPACING), SECTION_GAPS);
-    auto* data_row = new FieldRow(QStringLiteral("Data"), new HexField(QStringLiteral("hash_input_entry")),
-                                  QStringLiteral("hash_data_length_label"), {.caption_chars = 5});
-    hash_input_entry_ = data_row->text_field();
-    auto* result_row = new FieldRow(QStringLiteral("Result"), new ResultBox(QStringLiteral("hash_result_text")),
-                                    QStringLiteral("hash_result_length_label"), {.caption_chars = 5});
-    hash_result_text_ = result_row->text_field();
-    input->content_layout()->addWidget(data_row);
-    input->content_layout()->addWidget(result_row);
+    hash_input_entry_ = new HexField(QStringLiteral("hash_input_entry"));
+    hash_result_text_ = new ResultBox(QStringLiteral("hash_result_text"));
+    input->add_row(new FieldRow(QStringLiteral("Data"), hash_input_entry_, QStringLiteral("hash_data_length_label"),
+                                {.caption_chars = 5}));
+    input->add_row(new FieldRow(QStringLiteral("Result"), hash_result_text_, QStringLiteral("hash_result_length_label"),
+                                {.caption_chars = 5}));
     auto* hash_file = create_action_button(QStringLiteral("Hash File"), QStringLiteral("hash_file_button"));
     auto* hash = create_action_button(QStringLiteral("Hash"), QStringLiteral("hash_button"));
     connect(hash_file, &QPushButton::clicked, this, &HashPage::load_file_for_hash);
     connect(hash, &QPushButton::clicked, this, &HashPage::calculate_hash);
-    input->content_layout()->addSpacing(7);
-    input->content_layout()->addWidget(create_button_row({hash_file, hash}, BUTTON_SPACING));
+    input->add_space(7);
+    input->add_buttons({hash_file, hash}, BUTTON_SPACING);
 
     progress_timer_->setInterval(PROGRESS_INTERVAL_MS);
     connect(progress_timer_, &QTimer::timeout, this, [this] {
@@ -90,7 +83,7 @@ void HashPage::calculate_hash() {
 
 void HashPage::load_file_for_hash() {
     FileDialogRequest request;
-    request.title = QStringLiteral("选择文件");
+    request.title = QString::fromUtf8(HASH_FILE_DIALOG_TITLE);
     const QString path = context_.dialogs().open_file(request);
     if (path.isEmpty()) return;
     std::optional<std::string> hex;

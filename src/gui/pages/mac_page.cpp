@@ -11,17 +11,17 @@
 #include "gui/app/page_context.h"
 #include "gui/pages/page_input.h"
 #include "gui/widgets/action_button.h"
-#include "gui/widgets/enhanced_radio.h"
 #include "gui/widgets/field_row.h"
 #include "gui/widgets/hex_field.h"
 #include "gui/widgets/page_header.h"
+#include "gui/widgets/radio_group.h"
 #include "gui/widgets/result_box.h"
 #include "gui/widgets/section.h"
 
 namespace ostrel::gui {
 
 MacPage::MacPage(PageContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), mac_algo_var_(new RadioChoice(QStringLiteral("AES128_CMAC"), this)) {
+    : QWidget(parent), context_(context), mac_algo_var_(new RadioChoice(choice_name(MAC_ALGORITHM_NAMES, MacAlgorithm::AES128_CMAC), this)) {
     mac_algo_var_->setObjectName(QStringLiteral("mac_algo_var"));
 
     auto* body = new ScrollablePageBody(this);
@@ -40,58 +40,26 @@ MacPage::MacPage(PageContext& context, QWidget* parent)
 }
 
 SectionBody* MacPage::create_algorithm_choice() {
-    constexpr int CHOICE_INDENT = 10;
-    constexpr int SPACE_AROUND_CHOICE = 5;
-    constexpr int SPACE_AT_ENDS = 10;
-
-    auto* section = new SectionBody;
-    auto* choices_box = new QWidget;
-    auto* layout = new QVBoxLayout(choices_box);
-    layout->setContentsMargins(CHOICE_INDENT, 0, 0, 0);
-    layout->setSpacing(0);
-    section->content_layout()->addWidget(choices_box);
-    layout->addSpacing(SPACE_AT_ENDS - SPACE_AROUND_CHOICE);
-    const std::pair<const char*, const char*> choices[] = {
-        {"AES128_CMAC", "AES128_CMAC"},
-        {"SM4_CMAC", "SM4_CMAC"},
-        {"SHA256_HMAC", "SHA256_HMAC"},
-        {"SM3-HMAC", "SM3_HMAC"},
-    };
-    for (const auto& [label, value] : choices) {
-        auto* button = create_enhanced_radiobutton(choices_box, label, mac_algo_var_, value);
-        layout->addSpacing(SPACE_AROUND_CHOICE);
-        layout->addWidget(button, 0, Qt::AlignLeft);
-        layout->addSpacing(SPACE_AROUND_CHOICE);
-    }
-    layout->addSpacing(SPACE_AT_ENDS - SPACE_AROUND_CHOICE);
+    auto* section = new SectionBody({.above_first = 10, .below_last = 10, .indent = 10});
+    section->add_row(new RadioGroup(mac_algo_var_, MAC_ALGORITHM_NAMES,
+                                    {.spacing = 10, .labels = {{"SM3_HMAC", QStringLiteral("SM3-HMAC")}}}));
     return section;
 }
 
 SectionBody* MacPage::create_input_parameters() {
-    constexpr int ROW_SIDE_SPACE = 15;
-    constexpr int SPACE_AROUND_ROW = 20;
     const FieldRowOptions field_options{.caption_chars = 5};
     FieldRowOptions result_options = field_options;
     result_options.caption_space_below = 14;
 
-    auto* section = new SectionBody;
-    QVBoxLayout* layout = section->content_layout();
-    auto add_row = [&](const QString& caption, QPlainTextEdit* field, const QString& counter,
-                       const FieldRowOptions& options, int space_above) {
-        auto* row = new FieldRow(caption, field, counter, options);
-        row->layout()->setContentsMargins(ROW_SIDE_SPACE, 0, ROW_SIDE_SPACE, 0);
-        layout->addSpacing(space_above);
-        layout->addWidget(row);
-        layout->addSpacing(SPACE_AROUND_ROW);
-    };
+    auto* section = new SectionBody({.above_first = 40, .between = 40, .below_last = 20, .indent = 15});
     mac_key_entry_ = new HexField(QStringLiteral("mac_key_entry"));
     mac_data_entry_ = new HexField(QStringLiteral("mac_data_entry"));
     mac_result_text_ = new ResultBox(QStringLiteral("mac_result_text"));
-    add_row(QStringLiteral("Key"), mac_key_entry_, QStringLiteral("mac_key_length_label"), field_options, 40);
-    add_row(QStringLiteral("Data"), mac_data_entry_, QStringLiteral("mac_data_length_label"), field_options,
-            SPACE_AROUND_ROW);
-    add_row(QStringLiteral("Result"), mac_result_text_, QStringLiteral("mac_result_length_label"), result_options,
-            SPACE_AROUND_ROW);
+    section->add_row(new FieldRow(QStringLiteral("Key"), mac_key_entry_, QStringLiteral("mac_key_length_label"), field_options));
+    section->add_row(
+        new FieldRow(QStringLiteral("Data"), mac_data_entry_, QStringLiteral("mac_data_length_label"), field_options));
+    section->add_row(
+        new FieldRow(QStringLiteral("Result"), mac_result_text_, QStringLiteral("mac_result_length_label"), result_options));
     return section;
 }
 

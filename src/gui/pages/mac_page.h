@@ -17,10 +17,10 @@ class MacPage final : public QWidget {
 public:
     MacPage(PageContext& context, QWidget* parent);
 
+private:
     // "MAC".
     void generate_mac();
 
-private:
     SectionBody* create_algorithm_choice();
     SectionBody* create_input_parameters();
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -13,8 +14,9 @@
 
 namespace ostrel::gui {
 
-// Text in the core's form, UTF-8.
+// Text in the core's form, UTF-8, and back.
 inline std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
+inline QString qt_text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // A field's whole text as UTF-8; the core trims and checks it.
 inline std::string field_text(const QPlainTextEdit* field) { return utf8(field->toPlainText()); }
@@ -24,6 +26,12 @@ inline std::string field_text(const QPlainTextEdit* field) { return utf8(field->
 template <typename Value, std::size_t N>
 Value named_choice(const NameTable<Value, N>& names, const RadioChoice& choice) {
     return names.value_of(utf8(choice.value()));
+}
+
+// A value's name as a radio group holds it: the group's first selection.
+template <typename Value, std::size_t N>
+QString choice_name(const NameTable<Value, N>& names, Value value) {
+    return qt_text(names.name_of(value));
 }
 
 }  // namespace ostrel::gui

@@ -13,11 +13,11 @@
 #include "gui/app/page_context.h"
 #include "gui/pages/page_input.h"
 #include "gui/widgets/action_button.h"
-#include "gui/widgets/enhanced_radio.h"
 #include "gui/widgets/field_row.h"
 #include "gui/widgets/hex_field.h"
 #include "gui/widgets/looks.h"
 #include "gui/widgets/page_header.h"
+#include "gui/widgets/radio_group.h"
 #include "gui/widgets/result_box.h"
 #include "gui/widgets/section.h"
 
@@ -44,7 +44,7 @@ QWidget* at_left(QWidget* field) {
 RandomPage::RandomPage(PageContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
-      random_type_var_(new RadioChoice(QStringLiteral("PRNG"), this)),
+      random_type_var_(new RadioChoice(choice_name(RANDOM_SOURCE_NAMES, RandomSource::PRNG), this)),
       random_length_entry_(new QLineEdit(QStringLiteral("32"))),
       output_format_var_(new QComboBox) {
     random_type_var_->setObjectName(QStringLiteral("random_type_var"));
@@ -53,15 +53,12 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
                             QStringLiteral("True/Pseudo Random Number Generation"));
     QVBoxLayout* layout = body->content_layout();
 
-    SectionBody* type = add_section(layout, QStringLiteral("Random Number Type"), new SectionBody, SECTION_GAPS);
-    type->content_layout()->setContentsMargins(40, 10, 40, 10);  // the inner frame's 10-pixel margins
-    type->content_layout()->setSpacing(2);
-    type->content_layout()->addWidget(
-        create_enhanced_radiobutton(type, QStringLiteral("PRNG (伪随机数)"), random_type_var_, QStringLiteral("PRNG")), 0,
-        Qt::AlignLeft);
-    type->content_layout()->addWidget(
-        create_enhanced_radiobutton(type, QStringLiteral("TRNG (真随机数)"), random_type_var_, QStringLiteral("TRNG")), 0,
-        Qt::AlignLeft);
+    SectionBody* type = add_section(layout, QStringLiteral("Random Number Type"),
+                                    new SectionBody({.above_first = 10, .below_last = 10, .indent = 10}), SECTION_GAPS);
+    type->add_row(new RadioGroup(random_type_var_, RANDOM_SOURCE_NAMES,
+                                 {.spacing = 2,
+                                  .labels = {{"PRNG", QStringLiteral("PRNG (伪随机数)")},
+                                             {"TRNG", QStringLiteral("TRNG (真随机数)")}}}));
 
     SectionBody* parameters =
         add_section(layout, QStringLiteral("Parameters"), new SectionBody(ROW_SPACING), SECTION_GAPS);
@@ -70,26 +67,25 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
     random_length_entry_->setFrame(false);
     random_length_entry_->setFixedWidth(width_in_characters(random_length_entry_->font(), ENTRY_CHARS));
     add_focus_border_effect(random_length_entry_);
-    parameters->content_layout()->addWidget(
+    parameters->add_row(
         new FieldRow(QStringLiteral("Length (bytes):"), at_left(random_length_entry_), {}, {.caption_chars = 13}));
     output_format_var_->setObjectName(QStringLiteral("output_format_var"));
     output_format_var_->setFont(ui_font());
-    output_format_var_->addItems({QStringLiteral("HEX"), QStringLiteral("BASE64"), QStringLiteral("BINARY")});
+    for (const auto& [name, format] : RANDOM_FORMAT_NAMES) output_format_var_->addItem(qt_text(name));
     output_format_var_->setFixedWidth(width_in_characters(output_format_var_->font(), FORMAT_CHARS) + 20);
-    parameters->content_layout()->addWidget(
+    parameters->add_row(
         new FieldRow(QStringLiteral("Output Format:"), at_left(output_format_var_), {}, {.caption_chars = 13}));
 
     SectionBody* generated =
         add_section(layout, QStringLiteral("Generated Random Number"), new SectionBody(ROW_SPACING), SECTION_GAPS);
-    auto* result_row = new FieldRow(QStringLiteral("Result:"), new ResultBox(QStringLiteral("random_result_text"), 3),
+    random_result_text_ = new ResultBox(QStringLiteral("random_result_text"), 3);
+    generated->add_row(new FieldRow(QStringLiteral("Result:"), random_result_text_,
                                     QStringLiteral("random_result_length_label"),
-                                    {.caption_chars = 8, .caption_alignment = Qt::AlignTop});
-    random_result_text_ = result_row->text_field();
-    generated->content_layout()->addWidget(result_row);
+                                    {.caption_chars = 8, .caption_alignment = Qt::AlignTop}));
     auto* generate = create_action_button(QStringLiteral("Generate Random"), QStringLiteral("generate_random_button"), 18);
     connect(generate, &QPushButton::clicked, this, &RandomPage::generate_random_number);
-    generated->content_layout()->addSpacing(7);
-    generated->content_layout()->addWidget(create_button_row({generate}));
+    generated->add_space(7);
+    generated->add_buttons({generate});
 }
 
 void RandomPage::generate_random_number() {

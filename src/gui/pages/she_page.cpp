@@ -63,15 +63,12 @@ constexpr OutputRow OUTPUT_ROWS[] = {
 };
 enum { M1, M2, M3, M4, M5 };
 
-// Vertical gaps of the page, in pixels.
+// Gaps of the page, in pixels.
 constexpr SectionGaps INPUT_SECTION_GAPS{.below_title = 2, .below_body = 10};
 constexpr SectionGaps OUTPUT_SECTION_GAPS{.above_title = 10, .below_title = 2, .below_body = 10};
-constexpr int FIRST_ROW_SPACE_ABOVE = 20;
-constexpr int ROW_SPACE_BETWEEN = 20;  // 10 below one row and 10 above the next
-constexpr int LAST_ROW_SPACE_BELOW = 20;
-constexpr int M4_SPACE_ABOVE = 10 + 15;  // 10 below the button, 15 above M4
-constexpr int BUTTON_LINE_SPACE_BELOW = 10;
-constexpr int ROW_SIDE_MARGIN = 15;
+constexpr RowSpacing INPUT_ROWS_SPACING{.above_first = 20, .between = 20, .below_last = 20, .indent = 15};
+constexpr RowSpacing OUTPUT_ROWS_SPACING{.above_first = 20, .between = 20, .below_last = 10, .indent = 15};
+constexpr int M4_EXTRA_SPACE_ABOVE = 5;  // 10 below the button, 15 above M4
 constexpr int M123_BUTTON_CHARS = 20;
 constexpr int M45_BUTTON_CHARS = 15;
 constexpr int M45_BUTTONS_APART = 80;
@@ -82,9 +79,7 @@ const FieldRowOptions SHE_ROW{.caption_chars = 10,
                               .counter_rule = CounterRule::She};
 
 FieldRow* she_row(const char* caption, QWidget* field, const char* counter_name) {
-    auto* row = new FieldRow(QString::fromUtf8(caption), field, QString::fromLatin1(counter_name), SHE_ROW);
-    row->setContentsMargins(ROW_SIDE_MARGIN, 0, ROW_SIDE_MARGIN, 0);
-    return row;
+    return new FieldRow(QString::fromUtf8(caption), field, QString::fromLatin1(counter_name), SHE_ROW);
 }
 
 // Scrolls the page body by the wheel wherever the pointer is over the page: the wheel events of
@@ -126,9 +121,7 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
                             QStringLiteral("SHE Memory Update Protocol"));
 
     SectionBody* input =
-        add_section(page, QStringLiteral("SHE Input Parameters"), new SectionBody, INPUT_SECTION_GAPS);
-    QVBoxLayout* input_rows = input->content_layout();
-    input_rows->addSpacing(FIRST_ROW_SPACE_ABOVE);
+        add_section(page, QStringLiteral("SHE Input Parameters"), new SectionBody(INPUT_ROWS_SPACING), INPUT_SECTION_GAPS);
     for (int i = 0; i < static_cast<int>(inputs_.size()); ++i) {
         const InputRow& row = INPUT_ROWS[i];
         auto* field = new HexField(QString::fromLatin1(row.field_name));
@@ -138,37 +131,31 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
         }
         update_editable_text_widget(field, QString::fromStdString(she::SHE_DEFAULT_FIELDS.*row.text));
         inputs_[i] = field;
-        if (i > 0) input_rows->addSpacing(ROW_SPACE_BETWEEN);
-        input_rows->addWidget(she_row(row.caption, field, row.counter_name));
+        input->add_row(she_row(row.caption, field, row.counter_name));
     }
-    input_rows->addSpacing(LAST_ROW_SPACE_BELOW);
 
     SectionBody* output =
-        add_section(page, QStringLiteral("SHE Output Results"), new SectionBody, OUTPUT_SECTION_GAPS);
+        add_section(page, QStringLiteral("SHE Output Results"), new SectionBody(OUTPUT_ROWS_SPACING), OUTPUT_SECTION_GAPS);
     for (int i = 0; i < static_cast<int>(results_.size()); ++i) {
         results_[i] = new ResultBox(QString::fromLatin1(OUTPUT_ROWS[i].box_name));
     }
-    const auto add_result_row = [&](int index, int space_above) {
-        output->content_layout()->addSpacing(space_above);
-        output->content_layout()->addWidget(
-            she_row(OUTPUT_ROWS[index].caption, results_[index], OUTPUT_ROWS[index].counter_name));
+    const auto add_result_row = [&](int index) {
+        output->add_row(she_row(OUTPUT_ROWS[index].caption, results_[index], OUTPUT_ROWS[index].counter_name));
     };
-    add_result_row(M1, FIRST_ROW_SPACE_ABOVE);
-    add_result_row(M2, ROW_SPACE_BETWEEN);
-    add_result_row(M3, ROW_SPACE_BETWEEN);
+    add_result_row(M1);
+    add_result_row(M2);
+    add_result_row(M3);
     auto* m123 = create_action_button(QStringLiteral("Calculate M1, M2, M3"), QStringLiteral("she_calculate_m123_button"),
                                       M123_BUTTON_CHARS);
-    output->content_layout()->addSpacing(ROW_SPACE_BETWEEN);
-    output->content_layout()->addWidget(create_button_row({m123}));
-    add_result_row(M4, M4_SPACE_ABOVE);
-    add_result_row(M5, ROW_SPACE_BETWEEN);
+    output->add_buttons({m123});
+    output->add_space(M4_EXTRA_SPACE_ABOVE);
+    add_result_row(M4);
+    add_result_row(M5);
     auto* m45 = create_action_button(QStringLiteral("Calculate M4, M5"), QStringLiteral("she_calculate_m45_button"),
                                      M45_BUTTON_CHARS);
     auto* clear = create_action_button(QStringLiteral("Clear all results"), QStringLiteral("she_clear_results_button"),
                                        M45_BUTTON_CHARS);
-    output->content_layout()->addSpacing(ROW_SPACE_BETWEEN);
-    output->content_layout()->addWidget(create_button_row({m45, clear}, M45_BUTTONS_APART));
-    output->content_layout()->addSpacing(BUTTON_LINE_SPACE_BELOW);
+    output->add_buttons({m45, clear}, M45_BUTTONS_APART);
 
     connect(m123, &QPushButton::clicked, this, &SHEPage::calculate_she_m123);
     connect(m45, &QPushButton::clicked, this, &SHEPage::calculate_she_m45);

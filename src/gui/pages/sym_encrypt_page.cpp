@@ -1,10 +1,7 @@
 #include "gui/pages/sym_encrypt_page.h"
 
 #include <exception>
-#include <initializer_list>
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -12,71 +9,21 @@
 #include "gui/app/page_context.h"
 #include "gui/pages/page_input.h"
 #include "gui/widgets/action_button.h"
-#include "gui/widgets/enhanced_radio.h"
 #include "gui/widgets/field_row.h"
 #include "gui/widgets/hex_field.h"
-#include "gui/widgets/looks.h"
 #include "gui/widgets/page_header.h"
+#include "gui/widgets/radio_group.h"
 #include "gui/widgets/result_box.h"
 #include "gui/widgets/section.h"
 
 namespace ostrel::gui {
 namespace {
 
-struct RadioOption {
-    const char* label;
-    const char* value;
-    bool grey = false;  // offered, but not carried out by the tool
-};
-
-struct ColumnSpacing {
-    int right;
-    int below_last_choice;
-};
-
-// One column of the preferences: a title bar as wide as the column and, below it, a box of
-// radio buttons widened by 55 pixels on both sides.
-QWidget* create_choice_column(const QString& title, RadioChoice* variable, std::initializer_list<RadioOption> options,
-                              ColumnSpacing spacing) {
-    constexpr int SPACE_LEFT = 45;
-    constexpr int SPACE_ABOVE_AND_BELOW = 20;
-    constexpr int BOX_WIDENING = 55;
+// Each column of the preferences: its radio buttons in a box widened by 55 pixels on both sides.
+RadioGroupOptions column_choices(int below_last) {
     constexpr int CHOICE_INDENT = 5;
-    constexpr int SPACE_ABOVE_FIRST = 12;
-    constexpr int SPACE_AROUND_CHOICE = 5;
-
-    auto* column = new QWidget;
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(SPACE_LEFT, SPACE_ABOVE_AND_BELOW, spacing.right, SPACE_ABOVE_AND_BELOW);
-    layout->setSpacing(0);
-
-    auto* title_bar = new QLabel(title);
-    title_bar->setFont(ui_font(font_sizes::TEXT, true));
-    set_look(title_bar, "section_title");
-    title_bar->setMinimumHeight(title_bar->fontMetrics().height() + 8);
-    layout->addWidget(title_bar);
-    layout->addSpacing(2);
-
-    auto* box = new QWidget;
-    auto* box_layout = new QVBoxLayout(box);
-    box_layout->setContentsMargins(CHOICE_INDENT, 0, CHOICE_INDENT + 2 * BOX_WIDENING, 0);
-    box_layout->setSpacing(0);
-    box_layout->addSpacing(SPACE_ABOVE_FIRST - SPACE_AROUND_CHOICE);
-    for (const RadioOption& option : options) {
-        auto* button = create_enhanced_radiobutton(box, option.label, variable, option.value);
-        if (option.grey) {
-            QPalette palette = button->palette();
-            palette.setColor(QPalette::WindowText, QColor(colours::SECONDARY_TEXT));
-            button->setPalette(palette);
-        }
-        box_layout->addSpacing(SPACE_AROUND_CHOICE);
-        box_layout->addWidget(button, 0, Qt::AlignLeft);
-        box_layout->addSpacing(SPACE_AROUND_CHOICE);
-    }
-    box_layout->addSpacing(spacing.below_last_choice - SPACE_AROUND_CHOICE);
-    layout->addWidget(box);
-    layout->addStretch();
-    return column;
+    constexpr int BOX_WIDENING = 55;
+    return {.spacing = 10, .margins = QMargins(CHOICE_INDENT, 12, CHOICE_INDENT + 2 * BOX_WIDENING, below_last)};
 }
 
 }  // namespace
@@ -84,9 +31,9 @@ QWidget* create_choice_column(const QString& title, RadioChoice* variable, std::
 SymEncryptPage::SymEncryptPage(PageContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
-      sym_algo_var_(new RadioChoice(QStringLiteral("AES"), this)),
-      chain_mode_var_(new RadioChoice(QStringLiteral("ECB"), this)),
-      padding_var_(new RadioChoice(QStringLiteral("NoPadding"), this)) {
+      sym_algo_var_(new RadioChoice(choice_name(SYM_ALGORITHM_NAMES, SymAlgorithm::AES), this)),
+      chain_mode_var_(new RadioChoice(choice_name(CHAIN_MODE_NAMES, ChainMode::ECB), this)),
+      padding_var_(new RadioChoice(choice_name(PADDING_MODE_NAMES, PaddingMode::NoPadding), this)) {
     sym_algo_var_->setObjectName(QStringLiteral("sym_algo_var"));
     chain_mode_var_->setObjectName(QStringLiteral("chain_mode_var"));
     padding_var_->setObjectName(QStringLiteral("padding_var"));
@@ -113,56 +60,38 @@ SymEncryptPage::SymEncryptPage(PageContext& context, QWidget* parent)
 }
 
 SectionBody* SymEncryptPage::create_preferences() {
+    constexpr ColumnSpacing COLUMN{.left = 45, .right = 25, .above = 20, .below = 20, .below_title = 2};
+    constexpr ColumnSpacing LAST_COLUMN{.left = 45, .right = 40, .above = 20, .below = 20, .below_title = 2};
+    auto* columns = new SectionColumns;
+    columns->add_column(QStringLiteral("Algorithm"), new RadioGroup(sym_algo_var_, SYM_ALGORITHM_NAMES, column_choices(5)),
+                        COLUMN);
+    columns->add_column(QStringLiteral("Chaining Mode"), new RadioGroup(chain_mode_var_, CHAIN_MODE_NAMES, column_choices(5)),
+                        COLUMN);
+    RadioGroupOptions paddings = column_choices(20);
+    paddings.labels = {{"PKCS7", QStringLiteral("PKCS7/PKCS5")}};
+    paddings.secondary = {"ISO9797_1_M1", "ISO9797_1_M2", "PKCS7"};
+    columns->add_column(QStringLiteral("Padding Mode"), new RadioGroup(padding_var_, PADDING_MODE_NAMES, paddings),
+                        LAST_COLUMN);
     auto* section = new SectionBody;
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(0);
-    columns->addWidget(create_choice_column(QStringLiteral("Algorithm"), sym_algo_var_,
-                                            {{"AES", "AES"}, {"SM4", "SM4"}}, {.right = 25, .below_last_choice = 5}),
-                       0, Qt::AlignTop);
-    columns->addWidget(create_choice_column(QStringLiteral("Chaining Mode"), chain_mode_var_,
-                                            {{"ECB", "ECB"}, {"CBC", "CBC"}, {"CTR", "CTR"}, {"CFB", "CFB"}, {"OFB", "OFB"}},
-                                            {.right = 25, .below_last_choice = 5}),
-                       0, Qt::AlignTop);
-    columns->addWidget(create_choice_column(QStringLiteral("Padding Mode"), padding_var_,
-                                            {{"NoPadding", "NoPadding"},
-                                             {"ISO9797_1_M1", "ISO9797_1_M1", true},
-                                             {"ISO9797_1_M2", "ISO9797_1_M2", true},
-                                             {"PKCS7/PKCS5", "PKCS7", true}},
-                                            {.right = 40, .below_last_choice = 20}),
-                       0, Qt::AlignTop);
-    columns->addStretch();
-    section->content_layout()->addLayout(columns);
+    section->add_row(columns);
     return section;
 }
 
 SectionBody* SymEncryptPage::create_input_parameters() {
-    constexpr int ROW_SIDE_SPACE = 8;
-    constexpr int SPACE_AROUND_ROW = 8;
     const FieldRowOptions field_options{.caption_chars = 6};
     FieldRowOptions result_options = field_options;
     result_options.caption_alignment = Qt::AlignTop;
 
-    auto* section = new SectionBody;
-    QVBoxLayout* layout = section->content_layout();
-    auto add_row = [&](const QString& caption, QPlainTextEdit* field, const QString& counter, const FieldRowOptions& options,
-                       int space_above, int space_below) {
-        auto* row = new FieldRow(caption, field, counter, options);
-        row->layout()->setContentsMargins(ROW_SIDE_SPACE, 0, ROW_SIDE_SPACE, 0);
-        layout->addSpacing(space_above);
-        layout->addWidget(row);
-        layout->addSpacing(space_below);
-    };
+    auto* section = new SectionBody({.above_first = 20, .between = 16, .below_last = 10, .indent = 8});
     sym_key_entry_ = new HexField(QStringLiteral("sym_key_entry"));
     sym_iv_entry_ = new HexField(QStringLiteral("sym_iv_entry"));
     sym_data_entry_ = new HexField(QStringLiteral("sym_data_entry"));
     sym_result_text_ = new ResultBox(QStringLiteral("sym_result_text"));
-    add_row(QStringLiteral("Key"), sym_key_entry_, QStringLiteral("sym_key_length_label"), field_options, 20, SPACE_AROUND_ROW);
-    add_row(QStringLiteral("IV"), sym_iv_entry_, QStringLiteral("sym_iv_length_label"), field_options, SPACE_AROUND_ROW,
-            SPACE_AROUND_ROW);
-    add_row(QStringLiteral("Data"), sym_data_entry_, QStringLiteral("sym_data_length_label"), field_options,
-            SPACE_AROUND_ROW, SPACE_AROUND_ROW);
-    add_row(QStringLiteral("Result"), sym_result_text_, QStringLiteral("sym_result_length_label"), result_options,
-            SPACE_AROUND_ROW, 10);
+    section->add_row(new FieldRow(QStringLiteral("Key"), sym_key_entry_, QStringLiteral("sym_key_length_label"), field_options));
+    section->add_row(new FieldRow(QStringLiteral("IV"), sym_iv_entry_, QStringLiteral("sym_iv_length_label"), field_options));
+    section->add_row(new FieldRow(QStringLiteral("Data"), sym_data_entry_, QStringLiteral("sym_data_length_label"), field_options));
+    section->add_row(
+        new FieldRow(QStringLiteral("Result"), sym_result_text_, QStringLiteral("sym_result_length_label"), result_options));
     return section;
 }
 

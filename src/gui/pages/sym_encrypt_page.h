@@ -22,6 +22,7 @@ class SymEncryptPage final : public QWidget {
 public:
     SymEncryptPage(PageContext& context, QWidget* parent);
 
+private:
     // "Encrypt" and "Decrypt".
     void sym_encrypt();
     void sym_decrypt();
@@ -30,7 +31,6 @@ public:
     // other mode enables it and keeps its text (the nonce in CTR mode).
     void on_chain_mode_change();
 
-private:
     SectionBody* create_preferences();
     SectionBody* create_input_parameters();
     SymRequest read_request() const;
