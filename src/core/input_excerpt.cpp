@@ -20,11 +20,14 @@ bool is_visible_character(char32_t c) {
     }
 }
 
-std::string visible_character(char32_t c) {
-    if (is_visible_character(c)) return encode_utf8(std::u32string_view(&c, 1));
+std::string character_code(char32_t c) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
     return code;
+}
+
+std::string visible_character(char32_t c) {
+    return is_visible_character(c) ? encode_utf8(std::u32string_view(&c, 1)) : character_code(c);
 }
 
 std::string input_excerpt(std::string_view text, std::size_t limit) {

@@ -18,7 +18,10 @@ inline constexpr std::size_t EXCERPT_CHARACTERS = 32;
 // is not UTF-8.
 bool is_visible_character(char32_t c);
 
-// A character as a refusal shows it: itself when visible, otherwise its code, such as "U+001B".
+// A character's code: "U+001B", "U+4E2D".
+std::string character_code(char32_t c);
+
+// A character as a refusal shows it: itself when visible, otherwise its code.
 std::string visible_character(char32_t c);
 
 // The beginning of a value as a refusal quotes it: its first `limit` characters, each as
