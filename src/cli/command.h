@@ -37,6 +37,7 @@ namespace ostrel::cli {
 inline constexpr int EXIT_USAGE = 1;         // a mistake in the options
 inline constexpr int EXIT_REFUSED = 2;       // the tool refused its input; its message is on standard error
 inline constexpr int EXIT_NOT_VERIFIED = 3;  // a verification ran and failed; "invalid" on standard output
+inline constexpr int EXIT_OUTPUT_FAILED = 4; // standard output could not be written (a full disk, closed)
 
 // A tool's result, one value per line of standard output.
 using Lines = std::vector<std::string>;
@@ -55,7 +56,8 @@ public:
     CLI::App& app() const { return *app_; }
 
     // Text (hex or plain) the tool reads; "-" gives the whole of standard input. Only one option
-    // of a run may take "-": a second one is a usage mistake, not an empty value.
+    // of a run may take "-": a second one is a usage mistake, not an empty value. Standard input
+    // that is empty, blank or unreadable is refused: "-" asks for a value, never for the default.
     CLI::Option* add_text(const std::string& flag, std::string& value, const std::string& description);
 
     // The path of a file the tool reads or writes.
@@ -101,7 +103,8 @@ private:
 };
 
 // Parses the arguments and runs the chosen command; returns the exit status. Every exception is
-// turned into a message on standard error and a non-zero status here, never an abort.
+// turned into a message on standard error and a non-zero status here, never an abort; standard
+// output is flushed and checked last (EXIT_OUTPUT_FAILED when it could not be written).
 int run_command_line(CLI::App& app, int argc, const char* const* argv);
 
 }  // namespace ostrel::cli

@@ -161,13 +161,19 @@ const Row ROWS[] = {
     usage_mistake("unknown_option", {"--no-such-option"}),
     {"second_standard_input_option",
      {"mac", "--algo", "AES128_CMAC", "--key", "-", "--data", "-"},
-     "00\n", 1, NOTHING, containing("--data: standard input (-) is already read by --key")},
+     "00\n", 1, NOTHING, exactly("--data: standard input (-) is already read by --key; only one option can read it\n"
+                             "Run with --help for more information.\n")},
 
     // she
     {"she_worked_example", SHE_EXAMPLE, "", 0, exactly(SHE_EXAMPLE_OUTPUT), NOTHING},
     {"she_defaults", {"she"}, "", 0, containing("M1: " + std::string(30, '0') + "51\nM2: "), NOTHING},
     {"she_key_from_standard_input", she_example_with(4, "-"), "0f0e0d0c0b0a09080706050403020100\n", 0,
      exactly(SHE_EXAMPLE_OUTPUT), NOTHING},
+    // "-" reads a value; nothing there is refused rather than taken as the field's default.
+    {"she_key_from_empty_standard_input", {"she", "--kid", "-"}, "", 2, NOTHING,
+     exactly("--kid: standard input (-) is empty\n")},
+    {"she_number_from_blank_standard_input", {"she", "--cid", "-"}, " \n\t\n", 2, NOTHING,
+     exactly("--cid: standard input (-) is empty\n")},
     {"she_short_key", {"she", "--kauth", "00"}, "", 2, NOTHING,
      exactly("输入格式错误: KAuthID必须是32个十六进制字符(16字节)\n")},
     {"she_slot_outside_the_banks", {"she", "--id", "E"}, "", 2, NOTHING,
@@ -221,6 +227,8 @@ const Row ROWS[] = {
      {"sym", "decrypt", "--algo", "AES", "--mode", "CBC", "--padding", "NoPadding", "--key", KEY, "--iv", KEY,
       "--data", "00112233445566778899aabbccddeeff"},
      "", 0, exactly("d9b79e835bb8f7557ef759192a5153c9\n"), NOTHING},
+    {"sym_key_not_hex", {"sym", "encrypt", "--algo", "AES", "--mode", "ECB", "--key", "00112233KR", "--data", KEY}, "",
+     2, NOTHING, exactly("密钥(Key)格式错误:\n无效的十六进制字符串: 第9个字符不是十六进制数字\n")},
     {"sym_ctr_without_nonce", {"sym", "encrypt", "--algo", "AES", "--mode", "CTR", "--key", KEY, "--data", KEY}, "",
      2, NOTHING, exactly("CTR模式需要Nonce\n")},
     usage_mistake("sym_unknown_algorithm",
@@ -233,6 +241,8 @@ const Row ROWS[] = {
      "2b7e1516 28aed2a6 abf71588 09cf4f3c\n", 0, exactly("070a16b46b4d4144f79bdd9dd04a287c\n"), NOTHING},
     {"mac_short_cmac_key", {"mac", "--algo", "SM4_CMAC", "--key", "00112233", "--data", "00"}, "", 2, NOTHING,
      exactly("CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：4字节\n")},
+    {"mac_odd_cmac_key", {"mac", "--algo", "AES128_CMAC", "--key", KEY + "0", "--data", "00"}, "", 2, NOTHING,
+     exactly("CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：33个字符\n")},
 
     // crc32
     {"crc32_hex", {"crc32", "--data", "31 32 33 34 35 36 37 38 39"}, "", 0, exactly("cbf43926\n"), NOTHING},
@@ -240,7 +250,10 @@ const Row ROWS[] = {
      exactly("00000000000011110110101001110000\n"), NOTHING},
     {"crc32_not_hex", {"crc32", "--data", "0\t011"}, "", 2, NOTHING, exactly("无效的十六进制数据\n")},
     {"crc32_missing_file", {"crc32", "--file", "/no/such/file"}, "", 2, NOTHING,
-     exactly("计算失败: 无法读取文件: /no/such/file\n")},
+     exactly("计算失败: 无法读取文件: /no/such/file: No such file or directory\n")},
+    {"crc32_folder", {"crc32", "--file", "/"}, "", 2, NOTHING, exactly("计算失败: 无法读取文件: /: Is a directory\n")},
+    {"crc32_file_without_path", {"crc32", "--file", "--bin"}, "", 1, NOTHING,
+     containing("--file: the value is missing (--bin is an option)")},
     usage_mistake("crc32_without_source", {"crc32"}),
     usage_mistake("crc32_with_two_sources", {"crc32", "--data", "00", "--file", "x"}),
 
@@ -251,6 +264,8 @@ const Row ROWS[] = {
     {"hash_blank_data", {"hash", "--algo", "SHA-256", "--data", " "}, "", 2, NOTHING, exactly("请输入数据\n")},
     {"hash_missing_file", {"hash", "--algo", "SM3", "--file", "/nonexistent/file.bin"}, "", 2, NOTHING,
      exactly("文件加载失败: /nonexistent/file.bin: No such file or directory\n")},
+    {"hash_data_without_value", {"hash", "--algo", "SHA-256", "--data", "--file", "x"}, "", 1, NOTHING,
+     containing("--data: the value is missing (--file is an option)")},
     usage_mistake("hash_unknown_algorithm", {"hash", "--algo", "MD5", "--data", "abc"}),
     usage_mistake("hash_without_input", {"hash", "--algo", "SM3"}),
     usage_mistake("hash_with_two_inputs", {"hash", "--algo", "SM3", "--data", "abc", "--file", "x"}),

@@ -10,6 +10,7 @@
 
 #include "core/she/she_calculation.h"
 #include "refusal_text.h"
+#include "write_failure.h"
 
 namespace ostrel::she {
 namespace {
@@ -198,6 +199,12 @@ TEST_F(SheBatchFileTest, WritesTheWholeOutputForItsOwnerOrNothing) {
 
     std::istringstream bad("uid,id\n" + WORKED_EXAMPLE_ROW + "\n");
     EXPECT_THROW(run_she_batch_to_file(bad, target), Error);
+    // The disk fills up halfway through a long batch.
+    std::string rows = HEADER;
+    for (int i = 0; i < 1000; ++i) rows += WORKED_EXAMPLE_ROW + "\n";
+    std::istringstream long_batch(rows);
+    EXPECT_EQ(testing::refusal_text_with_file_size_limit(4096, [&] { run_she_batch_to_file(long_batch, target); }),
+              target.string() + ": File too large");
     EXPECT_EQ(contents(target), run(HEADER + WORKED_EXAMPLE_ROW + "\n,E,,,,,\n").output);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 1);
 }

@@ -231,17 +231,17 @@ SheInspection inspect_memory_update(ByteView KEY_AuthID, const MemoryUpdateMessa
 }
 
 SheInspection inspect_she_fields(const SheInspectFields& fields) {
-    const auto optional_field = [](const char* name, const std::string& text, std::size_t size) {
-        return trim_text(text).empty() ? Bytes{} : read_she_hex_field(name, text, size);
+    const auto optional_field = [](const char* name, const std::string& text, std::size_t size, HexField field) {
+        return trim_text(text).empty() ? Bytes{} : read_she_hex_field(name, text, size, field);
     };
-    const Bytes kauth = read_she_hex_field("KAuthID", fields.kauth, 16);
+    const Bytes kauth = read_she_hex_field("KAuthID", fields.kauth, 16, HexField::Key);
     MemoryUpdateMessage message;
-    message.M1 = read_she_hex_field("M1", fields.m1, 16);
-    message.M2 = read_she_hex_field("M2", fields.m2, 32);
-    message.M3 = read_she_hex_field("M3", fields.m3, 16);
-    message.M4 = optional_field("M4", fields.m4, 32);
-    message.M5 = optional_field("M5", fields.m5, 16);
-    const Bytes kid = optional_field("KID", fields.kid, 16);
+    message.M1 = read_she_hex_field("M1", fields.m1, 16, HexField::Data);
+    message.M2 = read_she_hex_field("M2", fields.m2, 32, HexField::Data);
+    message.M3 = read_she_hex_field("M3", fields.m3, 16, HexField::Data);
+    message.M4 = optional_field("M4", fields.m4, 32, HexField::Data);
+    message.M5 = optional_field("M5", fields.m5, 16, HexField::Data);
+    const Bytes kid = optional_field("KID", fields.kid, 16, HexField::Key);
     return inspect_memory_update(kauth, message, kid);
 }
 

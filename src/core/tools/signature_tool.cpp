@@ -13,6 +13,7 @@
 #include "core/engines/rsa_signature.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
+#include "core/input_excerpt.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
 
@@ -54,7 +55,7 @@ int digest_size(DigestAlgorithm digest) {
 int pss_salt_length(std::string_view salt_text, DigestAlgorithm digest) {
     const std::optional<long long> value = whole_number(salt_text);
     if (!value || *value < 0) return digest_size(digest);
-    if (*value > INT_MAX) throw Error("PSS盐长度过大: " + trim_text(salt_text));
+    if (*value > INT_MAX) throw Error("PSS盐长度过大: " + input_excerpt(trim_text(salt_text)));
     return static_cast<int>(*value);
 }
 
