@@ -1,0 +1,30 @@
+#include "fuzz/support/scratch_folder.h"
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace ostrel::fuzz {
+namespace {
+
+std::filesystem::path made_folder() {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ostrel_fuzz_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_folder(), ignored);
+    });
+    return folder;
+}
+
+}  // namespace
+
+const std::filesystem::path& scratch_folder() {
+    static const std::filesystem::path folder = made_folder();
+    return folder;
+}
+
+}  // namespace ostrel::fuzz
