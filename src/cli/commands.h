@@ -11,5 +11,10 @@ void add_mac_command(CLI::App& app);
 void add_crc32_command(CLI::App& app);
 void add_hash_command(CLI::App& app);
 void add_random_command(CLI::App& app);
+void add_keygen_command(CLI::App& app);
+void add_pubkey_command(CLI::App& app);
+void add_sign_command(CLI::App& app);
+void add_verify_command(CLI::App& app);
+void add_kex_command(CLI::App& app);
 
 }  // namespace ostrel::cli

@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
     ostrel::cli::add_crc32_command(app);
     ostrel::cli::add_hash_command(app);
     ostrel::cli::add_random_command(app);
+    ostrel::cli::add_keygen_command(app);
+    ostrel::cli::add_pubkey_command(app);
+    ostrel::cli::add_sign_command(app);
+    ostrel::cli::add_verify_command(app);
+    ostrel::cli::add_kex_command(app);
 
     return ostrel::cli::run_command_line(app, argc, argv);
 }

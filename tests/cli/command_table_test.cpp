@@ -53,6 +53,28 @@ const std::string SHE_EXAMPLE_OUTPUT =
     "M4: 00000000000000000000000000000141B472E8D8727D70D57295E74849A27917\n"
     "M5: 820D8D95DC11B4668878160CB2A4E23E\n";
 
+// RFC 8032, section 7.1, TEST 2; keys are read from standard input through /dev/stdin.
+const std::string ED25519_PRIVATE = "4ccd089b28ff96da9db6c346ec114e0f5b8a319f35aba624da8cf6ed4fb8a6fb\n";
+const std::string ED25519_PUBLIC = "3d4017c3e843895a92b70aa74d1b7ebc9c982ccf2ec4968cc0cd55f12af4660c\n";
+const std::string ED25519_SIGNATURE =
+    "92a009a9f0d4cab8720e820b5f642540a2b27b5416503f8fb3762223ebdb69da085ac1e43e15996e458f3613d0f11d8c387b2eaeb4302aeeb00d"
+    "291612bb0c00";
+const std::string KEY_FROM_STDIN = "/dev/stdin";
+const std::string ANY_TEXT_FILE = OSTREL_TEST_DATA_DIR "/ed25519_rfc8032.txt";
+const std::string NO_FOLDER = "/nonexistent/ostrel-cli-test/";  // a refusal must come before any file is written
+
+std::vector<std::string> ed25519_sign(std::vector<std::string> more) {
+    std::vector<std::string> arguments = {"sign", "--scheme", "EdDSA", "--key", KEY_FROM_STDIN};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+std::vector<std::string> ed25519_verify(std::vector<std::string> more) {
+    std::vector<std::string> arguments = {"verify", "--scheme", "EdDSA", "--key", KEY_FROM_STDIN};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
 std::vector<std::string> she_example_with(std::size_t index, const std::string& value) {
     std::vector<std::string> arguments = SHE_EXAMPLE;
     arguments.at(index) = value;
@@ -128,6 +150,95 @@ const Row ROWS[] = {
      exactly("长度必须在1-1024字节之间\n")},
     {"random_length_not_whole", {"random", "--length", "32.0"}, "", 2, NOTHING, exactly("请输入有效的长度数值\n")},
     usage_mistake("random_unknown_format", {"random", "--length", "4", "--format", "OCTAL"}),
+
+    // keygen (key pairs that are made: signature_commands_test.cpp)
+    {"keygen_rsa_length_not_offered",
+     {"keygen", "--scheme", "RSA_PSS", "--bits", "1024", "--private", NO_FOLDER + "k", "--public", NO_FOLDER + "p"}, "",
+     2, NOTHING, exactly("RSA密钥长度必须是2048、3072或4096位\n")},
+    {"keygen_rsa_even_exponent",
+     {"keygen", "--scheme", "RSA_PKCS1", "--exponent", "65536", "--private", NO_FOLDER + "k", "--public", NO_FOLDER + "p"},
+     "", 2, NOTHING, exactly("参数错误: 公钥指数必须是3到2^64-1之间的奇数\n")},
+    {"keygen_unwritable_folder", {"keygen", "--scheme", "EdDSA", "--private", NO_FOLDER + "k", "--public", NO_FOLDER + "p"},
+     "", 2, NOTHING, exactly("保存文件时发生错误: " + NO_FOLDER + "p: No such file or directory\n")},
+    usage_mistake("keygen_bits_for_a_curve",
+                  {"keygen", "--scheme", "ECDSA", "--bits", "2048", "--private", NO_FOLDER + "k", "--public", NO_FOLDER + "p"}),
+    usage_mistake("keygen_one_file_for_both",
+                  {"keygen", "--scheme", "EdDSA", "--private", NO_FOLDER + "k", "--public", NO_FOLDER + "./k"}),
+    usage_mistake("keygen_without_public_file", {"keygen", "--scheme", "EdDSA", "--private", NO_FOLDER + "k"}),
+
+    // pubkey
+    {"pubkey_ed25519_raw_key", {"pubkey", "--scheme", "EdDSA", "--key", KEY_FROM_STDIN}, ED25519_PRIVATE, 0,
+     exactly("-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEAPUAXw+hDiVqStwqnTRt+vJyYLM8uxJaMwM1V8Sr0Zgw=\n"
+             "-----END PUBLIC KEY-----\n"),
+     NOTHING},
+    {"pubkey_key_of_another_scheme", {"pubkey", "--scheme", "ECDSA", "--key", KEY_FROM_STDIN}, ED25519_PRIVATE, 2,
+     NOTHING, exactly("公钥导出失败: 无法读取PEM格式的私钥\n")},
+    usage_mistake("pubkey_curve_for_rsa", {"pubkey", "--scheme", "RSA_PKCS1", "--curve", "sm2p256v1", "--key", "k"}),
+
+    // sign
+    {"sign_ed25519_rfc8032", ed25519_sign({"--message", "72"}), ED25519_PRIVATE, 0, exactly(ED25519_SIGNATURE + "\n"),
+     NOTHING},
+    {"sign_empty_message", ed25519_sign({"--message", " "}), ED25519_PRIVATE, 2, NOTHING,
+     exactly("请先生成密钥并输入待签名消息\n")},
+    {"sign_message_not_hex", ed25519_sign({"--message", "0x72"}), ED25519_PRIVATE, 2, NOTHING,
+     exactly("消息必须是有效的十六进制格式\n")},
+    {"sign_empty_key_file", ed25519_sign({"--message", "72"}), "", 2, NOTHING,
+     exactly("请先生成密钥并输入待签名消息\n")},
+    {"sign_hash_the_scheme_does_not_take", ed25519_sign({"--message", "72", "--hash", "SHA-256"}), ED25519_PRIVATE, 2,
+     NOTHING, exactly("EdDSA签名失败: 不支持的哈希算法: SHA-256\n")},
+    {"sign_missing_key_file", {"sign", "--scheme", "RSA_PSS", "--key", "/no/such/key.pem", "--message", "72"}, "", 2,
+     NOTHING, exactly("文件加载失败: /no/such/key.pem: No such file or directory\n")},
+    {"sign_missing_message_file", ed25519_sign({"--file", "/no/such/message.bin"}), ED25519_PRIVATE, 2, NOTHING,
+     exactly("文件加载失败: /no/such/message.bin: No such file or directory\n")},
+    usage_mistake("sign_raw_for_rsa", {"sign", "--scheme", "RSA_PKCS1", "--key", "k", "--message", "72", "--raw"}),
+    usage_mistake("sign_salt_for_pkcs1", {"sign", "--scheme", "RSA_PKCS1", "--key", "k", "--message", "72", "--salt", "20"}),
+    usage_mistake("sign_negative_salt", {"sign", "--scheme", "RSA_PSS", "--key", "k", "--message", "72", "--salt", "-1"}),
+    usage_mistake("sign_unknown_hash", {"sign", "--scheme", "RSA_PSS", "--key", "k", "--message", "72", "--hash", "MD5"}),
+    usage_mistake("sign_without_message", {"sign", "--scheme", "EdDSA", "--key", "k"}),
+    usage_mistake("sign_message_and_file", {"sign", "--scheme", "EdDSA", "--key", "k", "--message", "72", "--file", "f"}),
+
+    // verify
+    {"verify_ed25519_rfc8032", ed25519_verify({"--message", "72", "--signature", ED25519_SIGNATURE}), ED25519_PUBLIC, 0,
+     exactly("valid\n"), NOTHING},
+    {"verify_altered_message", ed25519_verify({"--message", "73", "--signature", ED25519_SIGNATURE}), ED25519_PUBLIC, 3,
+     exactly("invalid\n"), NOTHING},
+    {"verify_signature_not_hex", ed25519_verify({"--message", "72", "--signature", "0x" + ED25519_SIGNATURE}),
+     ED25519_PUBLIC, 2, NOTHING, exactly("消息和签名必须是有效的十六进制格式\n")},
+    {"verify_hash_the_scheme_does_not_take",
+     ed25519_verify({"--message", "72", "--signature", ED25519_SIGNATURE, "--hash", "SM3"}), ED25519_PUBLIC, 2, NOTHING,
+     exactly("签名验证失败: 不支持的哈希算法: SM3\n")},
+    usage_mistake("verify_without_signature", {"verify", "--scheme", "EdDSA", "--key", "k", "--message", "72"}),
+    usage_mistake("verify_raw_for_eddsa",
+                  {"verify", "--scheme", "EdDSA", "--key", "k", "--message", "72", "--signature", "00", "--raw"}),
+
+    // kex (exchanges that agree: key_exchange_commands_test.cpp)
+    {"kex_dh_shared_without_keys", {"kex", "dh", "shared", "--bits", "1024", "--private", "/dev/null", "--public", "/dev/null"},
+     "", 2, NOTHING, exactly("发送方计算共享密钥需要：发送方私钥和接收方公钥！\n")},
+    {"kex_dh_shared_key_without_armour",
+     {"kex", "dh", "shared", "--bits", "2048", "--private", KEY_FROM_STDIN, "--public", ANY_TEXT_FILE},
+     ED25519_PRIVATE, 2, NOTHING, exactly("计算发送方共享密钥失败: 发送方私钥格式错误\n")},
+    {"kex_dh_unreadable_parameters",
+     {"kex", "dh", "keygen", "--bits", "512", "--params", KEY_FROM_STDIN, "--private", NO_FOLDER + "k", "--public",
+      NO_FOLDER + "p"},
+     ED25519_PRIVATE, 2, NOTHING, containing("无法读取DH参数: ")},
+    usage_mistake("kex_dh_length_without_group",
+                  {"kex", "dh", "keygen", "--bits", "512", "--private", NO_FOLDER + "k", "--public", NO_FOLDER + "p"}),
+    {"kex_dh_length_without_group_names_params",
+     {"kex", "dh", "shared", "--bits", "512", "--private", "k", "--public", "p"}, "", 1, NOTHING,
+     containing("kex dh params --bits 512 --out FILE")},
+    usage_mistake("kex_dh_parameters_for_a_fixed_group",
+                  {"kex", "dh", "shared", "--bits", "1024", "--params", "x", "--private", "k", "--public", "p"}),
+    usage_mistake("kex_dh_params_for_a_fixed_group", {"kex", "dh", "params", "--bits", "2048", "--out", NO_FOLDER + "x"}),
+    usage_mistake("kex_dh_length_not_offered",
+                  {"kex", "dh", "keygen", "--bits", "4096", "--private", NO_FOLDER + "k", "--public", NO_FOLDER + "p"}),
+    {"kex_ecdh_shared_without_keys", {"kex", "ecdh", "shared", "--private", "/dev/null", "--public", "/dev/null"}, "", 2,
+     NOTHING, exactly("发送方计算共享密钥需要：发送方私钥和接收方公钥！\n")},
+    {"kex_ecdh_unwritable_folder",
+     {"kex", "ecdh", "keygen", "--curve", "secp384r1", "--private", NO_FOLDER + "k", "--public", NO_FOLDER + "p"}, "", 2,
+     NOTHING, exactly("保存文件时发生错误: " + NO_FOLDER + "p: No such file or directory\n")},
+    usage_mistake("kex_ecdh_curve_not_offered",
+                  {"kex", "ecdh", "keygen", "--curve", "secp521r1", "--private", "k", "--public", "p"}),
+    usage_mistake("kex_without_algorithm", {"kex"}),
 };
 
 void expect_stream(const char* stream, const std::string& actual, const Expected& expected) {

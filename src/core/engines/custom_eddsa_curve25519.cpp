@@ -54,6 +54,10 @@ KeyPairText CustomEdDSA_Curve25519::make_key() const {
     });
 }
 
+std::string CustomEdDSA_Curve25519::public_key(std::string_view private_key_text) const {
+    return public_key_pem(private_key_from_text(private_key_text).get());
+}
+
 Bytes CustomEdDSA_Curve25519::sign(std::string_view private_key_text, ByteView message) const {
     return with_error_prefix("EdDSA签名失败: ", [&] {
         const EvpPkeyPtr key = private_key_from_text(private_key_text);
