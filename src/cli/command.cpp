@@ -23,6 +23,9 @@ public:
         return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
     }
 
+    // A new run may read it again (runs in one process: the fuzz target of the argument handling).
+    void forget() { taken_by_.reset(); }
+
 private:
     std::optional<std::string> taken_by_;
 };
@@ -80,7 +83,16 @@ void Command::verifies(std::function<bool()> verification) {
     });
 }
 
+void Command::reports(std::function<CheckReport()> check) {
+    app_->callback([check = std::move(check)] {
+        const CheckReport report = check();
+        for (const std::string& line : report.lines) std::cout << line << '\n';
+        if (!report.passed) throw CLI::RuntimeError(EXIT_NOT_VERIFIED);
+    });
+}
+
 int run_command_line(CLI::App& app, int argc, const char* const* argv) {
+    standard_input().forget();
     try {
         app.parse(argc, argv);
     } catch (const CLI::RuntimeError& e) {

@@ -41,6 +41,12 @@ inline constexpr int EXIT_NOT_VERIFIED = 3;  // a verification ran and failed; "
 // A tool's result, one value per line of standard output.
 using Lines = std::vector<std::string>;
 
+// What a check that reports item by item gives: its lines, and whether every item held.
+struct CheckReport {
+    Lines lines;
+    bool passed = true;
+};
+
 class Command {
 public:
     Command(CLI::App& parent, const std::string& name, const std::string& description);
@@ -78,6 +84,10 @@ public:
     // Runs a verification when the command is given: prints "valid" when it holds, otherwise
     // "invalid" and exits EXIT_NOT_VERIFIED. A refusal is handled as by prints().
     void verifies(std::function<bool()> verification);
+
+    // Runs a check that reports item by item (the self-test): prints its lines, then exits
+    // EXIT_NOT_VERIFIED when an item failed. A refusal is handled as by prints().
+    void reports(std::function<CheckReport()> check);
 
 private:
     CLI::App* app_;

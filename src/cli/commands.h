@@ -16,5 +16,6 @@ void add_pubkey_command(CLI::App& app);
 void add_sign_command(CLI::App& app);
 void add_verify_command(CLI::App& app);
 void add_kex_command(CLI::App& app);
+void add_selftest_command(CLI::App& app);
 
 }  // namespace ostrel::cli

@@ -239,6 +239,9 @@ const Row ROWS[] = {
     usage_mistake("kex_ecdh_curve_not_offered",
                   {"kex", "ecdh", "keygen", "--curve", "secp521r1", "--private", "k", "--public", "p"}),
     usage_mistake("kex_without_algorithm", {"kex"}),
+    // selftest: every algorithm's line; the failing case is the core's test over an altered table
+    {"selftest_all_pass", {"selftest"}, "", 0, containing("SM4-ECB: ok\n"), NOTHING},
+    usage_mistake("selftest_takes_no_arguments", {"selftest", "extra"}),
 };
 
 void expect_stream(const char* stream, const std::string& actual, const Expected& expected) {
