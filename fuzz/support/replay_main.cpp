@@ -33,7 +33,9 @@ void name_current_input(int signal_number) {
     std::raise(signal_number);
 }
 
-std::vector<std::filesystem::path> inputs_of(const std::filesystem::path& argument) {
+// Absolute paths: a target may change the working folder (the command line's works in its own).
+std::vector<std::filesystem::path> inputs_of(const std::filesystem::path& given) {
+    const std::filesystem::path argument = std::filesystem::absolute(given);
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(argument)) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(argument)) {
@@ -51,26 +53,27 @@ std::vector<std::filesystem::path> inputs_of(const std::filesystem::path& argume
 int main(int argc, char** argv) {
     for (int signal_number : {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) std::signal(signal_number, name_current_input);
 
-    std::size_t count = 0;
+    std::vector<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i) {
-        for (const std::filesystem::path& file : inputs_of(argv[i])) {
-            std::ifstream in(file, std::ios::binary);
-            if (!in) {
-                std::fprintf(stderr, "cannot read %s\n", file.c_str());
-                return 1;
-            }
-            const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-            std::snprintf(current_input, sizeof current_input, "%s", file.c_str());
-            LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-            ++count;
+        const std::vector<std::filesystem::path> inputs = inputs_of(argv[i]);
+        files.insert(files.end(), inputs.begin(), inputs.end());
+    }
+    for (const std::filesystem::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) {
+            std::fprintf(stderr, "cannot read %s\n", file.c_str());
+            return 1;
         }
+        const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::snprintf(current_input, sizeof current_input, "%s", file.c_str());
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }
     current_input[0] = '\0';
     // A corpus that went missing must not pass as an empty success.
-    if (count == 0) {
+    if (files.empty()) {
         std::fprintf(stderr, "no inputs to replay\n");
         return 1;
     }
-    std::printf("%zu inputs replayed\n", count);
+    std::printf("%zu inputs replayed\n", files.size());
     return 0;
 }
