@@ -64,6 +64,9 @@ public:
         if (trimmed_view(value).empty()) throw Error(option + ": standard input (-) is empty");
     }
 
+    // A new run may read it again (runs in one process: the fuzz target of the argument handling).
+    void forget() { taken_by_.reset(); }
+
 private:
     std::optional<std::string> taken_by_;
 };
@@ -214,9 +217,18 @@ void Command::runs(std::function<int()> tool) {
     });
 }
 
+void Command::reports(std::function<CheckReport()> check) {
+    app_->callback([check = std::move(check)] {
+        const CheckReport report = check();
+        for (const std::string& line : report.lines) std::cout << line << '\n';
+        if (!report.passed) throw CLI::RuntimeError(EXIT_NOT_VERIFIED);
+    });
+}
+
 int run_command_line(CLI::App& app, int argc, const char* const* argv) {
     hold_closed_standard_descriptors();
     app.failure_message(usage_message);
+    standard_input().forget();
     try {
         app.parse(argc, argv);
     } catch (const CLI::RuntimeError& e) {

@@ -49,6 +49,12 @@ struct Output {
     std::vector<std::string> notes;
 };
 
+// What a check that reports item by item gives: its lines, and whether every item held.
+struct CheckReport {
+    Lines lines;
+    bool passed = true;
+};
+
 class Command {
 public:
     Command(CLI::App& parent, const std::string& name, const std::string& description);
@@ -97,6 +103,9 @@ public:
     // is written as it is made, findings are printed beside a failed check's status. A refusal
     // (any exception) is handled as by prints(), except that what was written stays written.
     void runs(std::function<int()> tool);
+    // Runs a check that reports item by item (the self-test): prints its lines, then exits
+    // EXIT_NOT_VERIFIED when an item failed. A refusal is handled as by prints().
+    void reports(std::function<CheckReport()> check);
 
 private:
     CLI::App* app_;

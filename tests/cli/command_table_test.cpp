@@ -406,6 +406,7 @@ const Row ROWS[] = {
     usage_mistake("misc_file_for_a_text_tool", {"misc", "lrc", "--file", "x"}),
     usage_mistake("misc_base64_encode_with_two_inputs", {"misc", "base64-encode", "--input", "41", "--file", "x"}),
     usage_mistake("misc_save_bin_without_file", {"misc", "save-bin", "--input", "cafe"}),
+
     // hex-info, hex-extract
     {"hex_info_runs", {"hex-info", IMAGE}, "", 0,
      exactly("0x08000000-0x08000003 4\n0x08000100-0x08000100 1\ntotal 5\n"), NOTHING},
@@ -443,6 +444,10 @@ const Row ROWS[] = {
     usage_mistake("hex_verify_salt_without_pss", hex_verify_with("--salt", "32")),
     usage_mistake("hex_sign_without_fill", {"hex-sign", IMAGE, "--start", "0", "--length", "4", "--scheme", "EdDSA",
                                             "--key", "/no/such/key.pem"}),
+
+    // selftest: every algorithm's line; the failing case is the core's test over an altered table
+    {"selftest_all_pass", {"selftest"}, "", 0, containing("SM4-ECB: ok\n"), NOTHING},
+    usage_mistake("selftest_takes_no_arguments", {"selftest", "extra"}),
 };
 
 void expect_stream(const char* stream, const std::string& actual, const Expected& expected) {
