@@ -1,6 +1,4 @@
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -33,18 +31,14 @@ bool standard_output_is_terminal() {
 #endif
 }
 
-[[noreturn]] void fail_writing_standard_output() {
-    const int error_number = errno;
-    throw Error(std::string("standard output: ") + std::strerror(error_number != 0 ? error_number : EIO));
-}
-
+// A failed write stops the batch; the command line reports it as for every command.
 she::SheBatchTotals run_to_standard_output(std::istream& in) {
     const she::SheBatchTotals totals = she::run_she_batch(in, [](std::string_view text) {
-        errno = 0;
-        if (!std::cout.write(text.data(), static_cast<std::streamsize>(text.size()))) fail_writing_standard_output();
+        if (!std::cout.write(text.data(), static_cast<std::streamsize>(text.size()))) {
+            throw CLI::RuntimeError(EXIT_OUTPUT_FAILED);
+        }
     });
-    errno = 0;
-    if (!std::cout.flush()) fail_writing_standard_output();
+    if (!std::cout.flush()) throw CLI::RuntimeError(EXIT_OUTPUT_FAILED);
     return totals;
 }
 

@@ -177,8 +177,8 @@ TEST_F(SheBatchCommand, AFailedWriteToStandardOutputIsNoSuccess) {
     const AttachedRun run = run_attached({"she", "batch", "--in", in.string()}, input_fd, full_disk);
     ::close(input_fd);
     ::close(full_disk);
-    EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.err, "standard output: No space left on device\n");
+    EXPECT_EQ(run.exit_code, 4);
+    EXPECT_EQ(run.err, "cannot write standard output: No space left on device\n");
 }
 
 TEST_F(SheBatchCommand, NeverPrintsKeysOnATerminal) {
