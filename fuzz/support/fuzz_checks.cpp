@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
 
 namespace ostrel::fuzz {
@@ -10,6 +11,13 @@ namespace ostrel::fuzz {
 void fail(std::string_view property) {
     std::fprintf(stderr, "fuzz property broken: %.*s\n", static_cast<int>(property.size()), property.data());
     std::abort();
+}
+
+bool is_upper_hex(std::string_view text) {
+    for (char c : text) {
+        if (hex_digit_value(c) < 0 || (c >= 'a' && c <= 'f')) return false;
+    }
+    return true;
 }
 
 bool is_valid_utf8(std::string_view text) {

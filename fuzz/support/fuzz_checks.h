@@ -24,6 +24,9 @@ inline void require(bool holds, std::string_view property) {
 // Whether text is valid UTF-8 throughout.
 bool is_valid_utf8(std::string_view text);
 
+// Whether text is hex digits only, none of them lower case (an empty text is).
+bool is_upper_hex(std::string_view text);
+
 // A refusal as a user sees it: an ostrel::Error whose message is non-empty, valid UTF-8.
 void require_user_message(const Error& refusal);
 

@@ -13,13 +13,6 @@
 namespace ostrel::fuzz {
 namespace {
 
-bool is_upper_hex(std::string_view text) {
-    for (char c : text) {
-        if (hex_digit_value(c) < 0 || (c >= 'a' && c <= 'f')) return false;
-    }
-    return true;
-}
-
 // A key text in the built-in form, as the generator writes it.
 std::string key_text(std::string_view label, const PrimeCurve& curve, const std::string& value) {
     std::string tag(curve.name);

@@ -15,13 +15,6 @@
 namespace ostrel::fuzz {
 namespace {
 
-bool is_upper_hex(std::string_view text) {
-    for (char c : text) {
-        if (hex_digit_value(c) < 0 || (c >= 'a' && c <= 'f')) return false;
-    }
-    return true;
-}
-
 // What the hex tools read of a field they accept: the trimmed text without blanks and line breaks.
 std::string hex_digits_of(std::string_view field) {
     std::string digits;
