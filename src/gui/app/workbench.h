@@ -15,8 +15,9 @@ struct Workbench {
     std::unique_ptr<HSMCryptoGUI> window;
 };
 
-// Start-up up to the event loop, in order: the looks, the fast-start decision from the arguments
-// or config.json, the splash unless fast start, then the main window, shown.
+// Start-up up to the event loop, in order: the one SM2 key provider (its backend printed as a
+// diagnostic line), the looks, the fast-start decision from the arguments or config.json, the
+// splash unless fast start, then the main window, shown.
 Workbench start_workbench(const QStringList& arguments);
 
 }  // namespace ostrel::gui
