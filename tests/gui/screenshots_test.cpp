@@ -1,8 +1,11 @@
-// Saves a picture of the main window showing each tab, and one with the About menu open, into
+// Saves a picture of the main window showing each tab (a page taller than the window once more
+// for each further screenful, scrolled down), and one with the About menu open, into
 // screenshots/ of the test folder of the build tree.
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 
+#include "gui/app/page_bodies.h"
 #include "gui/app/page_registry.h"
 #include "gui/app/tab_bar.h"
 #include "support/test_workbench.h"
@@ -21,8 +24,16 @@ private slots:
             click_tab(*bench.window, name);
             QCOMPARE(bench.window->pages().visible_page(), bench.window->pages().page(name));
             QTest::qWait(50);
-            const QString file = QStringLiteral("screenshots/%1_%2.png").arg(index).arg(QString(name).remove(' ').toLower());
-            QVERIFY2(save_grab(bench.window.get(), file), qPrintable(file));
+            const QString file = QStringLiteral("screenshots/%1_%2").arg(index).arg(QString(name).remove(' ').toLower());
+            QVERIFY2(save_grab(bench.window.get(), file + ".png"), qPrintable(file));
+            auto* body = bench.window->pages().page(name)->findChild<ScrollablePageBody*>();
+            if (body == nullptr) continue;
+            QScrollBar* scroll = body->verticalScrollBar();
+            for (int part = 2; scroll->value() < scroll->maximum(); ++part) {
+                scroll->setValue(scroll->value() + scroll->pageStep());
+                QTest::qWait(20);
+                QVERIFY2(save_grab(bench.window.get(), file + QStringLiteral("_%1.png").arg(part)), qPrintable(file));
+            }
         }
         click_tab(*bench.window, QStringLiteral("About"));
         QVERIFY(save_grab(bench.window.get(), QStringLiteral("screenshots/9_about_menu.png")));
