@@ -5,6 +5,10 @@
 # by wall-clock time and by CPU time (user + system); the latter is the fairer comparison on
 # a machine busy with other work.
 #
+# A last table gives the peak memory of hex text read through standard input (`hash --data -`),
+# OSTREL_HEX_MIB MiB of it (default 50), next to the text's size: the text is read once and
+# checked where it stands, so the peak stays near the text plus its bytes.
+#
 # Usage: bench/hash_file_vs_openssl.sh [BUILD_DIR] [SIZE_MIB...]   (defaults: build, 64 1024)
 # Needs /usr/bin/time (Debian package "time"). Not run by the test suite.
 set -euo pipefail
@@ -18,7 +22,7 @@ cli="$build_dir/bin/ostreldravik-cli"
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (package 'time')" >&2; exit 1; }
 
 file="$(mktemp /tmp/ostrel_hash_bench.XXXXXX)"
-trap 'rm -f "$file" "$file.out"' EXIT
+trap 'rm -f "$file" "$file.out" "$file.hex"' EXIT
 
 smaller() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
 
@@ -64,3 +68,24 @@ for size in "${sizes[@]}"; do
       "$(awk -v a="$ossl_cpu" -v b="$ours_cpu" 'BEGIN { printf "%.3f", (b > 0 ? a / b : 0) }')"
   done
 done
+
+# Hex text through standard input: the same digest as openssl's of the bytes it stands for.
+hex_mib="${OSTREL_HEX_MIB:-50}"
+head -c "$((hex_mib * 512 * 1024))" /dev/urandom >"$file"
+od -An -v -tx1 "$file" | tr -d ' \n' >"$file.hex"
+expected=$(openssl dgst -sha256 "$file" | grep -oE '[0-9a-f]{64}$')
+printf '\n%-8s %10s %-17s %8s %13s %14s\n' algo "hex MiB" tool wall_s "peak RSS KiB" "peak / input"
+best_wall="" max_rss=0
+for _ in 1 2 3; do
+  start=$(date +%s%N)
+  /usr/bin/time -f "%M" -o "$file.time" "$cli" hash --algo SHA-256 --data - <"$file.hex" >"$file.out"
+  end=$(date +%s%N)
+  wall=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
+  rss=$(tail -1 "$file.time")
+  [ "$(grep -oE '[0-9a-f]{64}' "$file.out")" = "$expected" ] || { echo "digest of the hex text differs" >&2; exit 1; }
+  if [ -z "$best_wall" ] || smaller "$wall" "$best_wall"; then best_wall=$wall; fi
+  if [ "$rss" -gt "$max_rss" ]; then max_rss=$rss; fi
+done
+rm -f "$file.time"
+printf '%-8s %10d %-17s %8s %13d %14s\n' SHA-256 "$hex_mib" "ostreldravik-cli" "$best_wall" "$max_rss" \
+  "$(awk -v r="$max_rss" -v m="$hex_mib" 'BEGIN { printf "%.2f", r / (m * 1024) }')"

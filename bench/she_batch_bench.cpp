@@ -1,13 +1,17 @@
-// SHE batch generation: rows per second in process, the memory a million rows take, and, for
-// comparison, the single she command started once per row as a script around it would do.
+// SHE batch generation: rows per second in process and through the batch command, the memory a
+// million rows take, and, for comparison, the single she command started once per row as a script
+// around it would do.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <cstdio>
 #include <istream>
 #include <string>
@@ -75,8 +79,8 @@ void BM_SheBatchRows(benchmark::State& state) {
 BENCHMARK(BM_SheBatchRows)->Arg(10'000)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SheBatchRows)->Arg(1'000'000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Starts the command-line program with these arguments, its output thrown away, and waits for it.
-// The batch command is measured through here too, once it exists: one process for all rows.
+// Starts the command-line program with these arguments, its output and its summary thrown away,
+// and waits for it; true when it succeeded.
 bool run_cli(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     std::string program = OSTREL_CLI_PATH;
@@ -88,6 +92,7 @@ bool run_cli(const std::vector<std::string>& arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -108,7 +113,31 @@ void BM_OneSheProcessPerRow(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_OneSheProcessPerRow)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneSheProcessPerRow)->Iterations(300)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The batch command: one process for all rows, reading a file and writing one whole, as a station
+// runs it.
+void BM_SheBatchCommand(benchmark::State& state) {
+    const auto rows = static_cast<std::size_t>(state.range(0));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("she_batch_bench_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path in = folder / "rows.csv";
+    const std::filesystem::path out = folder / "keys.csv";
+    {
+        GeneratedRows source(rows);
+        std::ofstream(in, std::ios::binary) << &source;
+    }
+    for (auto _ : state) {
+        if (!run_cli({"she", "batch", "--in", in.string(), "--out", out.string()})) {
+            state.SkipWithError("the she batch command failed");
+            break;
+        }
+    }
+    std::filesystem::remove_all(folder);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SheBatchCommand)->Arg(100'000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

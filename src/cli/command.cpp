@@ -1,27 +1,71 @@
 #include "cli/command.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
-#include <iterator>
 #include <optional>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include "core/error.h"
 #include "core/error_prefix.h"
+#include "core/input_excerpt.h"
+#include "core/tools/utf8.h"
 
 namespace ostrel::cli {
 namespace {
+
+// The operating system's text for the last failure, or a general one when it left none.
+std::string last_reason() { return errno != 0 ? std::strerror(errno) : "input/output error"; }
+
+// The whole of standard input, read in large pieces straight into its one copy; a read error
+// (standard input closed, or a folder) is a refusal, not an empty value.
+std::string read_standard_input(const std::string& option) {
+    std::string text;
+#ifndef _WIN32
+    struct stat info {};
+    if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode)) {
+        const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+        if (at >= 0 && info.st_size > at) text.reserve(static_cast<std::size_t>(info.st_size - at));
+    }
+#endif
+    char buffer[1 << 16];
+    errno = 0;
+    for (;;) {
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
+        text.append(buffer, n);
+        if (n < sizeof buffer) break;
+    }
+    if (std::ferror(stdin)) throw Error(option + ": cannot read standard input (-): " + last_reason());
+    return text;
+}
 
 // Standard input can be read once; the option that took it is remembered for the message
 // to any second one.
 class StandardInput {
 public:
-    std::string take(const std::string& option) {
+    void read_into(const std::string& option, std::string& value) {
         if (taken_by_) {
-            throw CLI::ValidationError("standard input (-) is already read by " + *taken_by_ +
+            throw CLI::ValidationError(option + ": standard input (-) is already read by " + *taken_by_ +
                                        "; only one option can read it");
         }
         taken_by_ = option;
-        return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        value = read_standard_input(option);
+        // "-" asks for a value; nothing there must not turn into a field's default (an all-zero key).
+        if (trimmed_view(value).empty()) throw Error(option + ": standard input (-) is empty");
     }
+
+    // A new run may read it again (runs in one process: the fuzz target of the argument handling).
+    void forget() { taken_by_.reset(); }
 
 private:
     std::optional<std::string> taken_by_;
@@ -30,6 +74,17 @@ private:
 StandardInput& standard_input() {
     static StandardInput input;
     return input;
+}
+
+// "--data --file x" gives --data the value "--file" unless the value is checked: a value that
+// names one of the command's options means the option's own value was left out.
+CLI::Validator not_an_option_name(const CLI::App* app) {
+    return CLI::Validator(
+        [app](const std::string& value) -> std::string {
+            if (value.size() < 2 || value[0] != '-' || app->get_option_no_throw(value) == nullptr) return "";
+            return "the value is missing (" + value + " is an option)";
+        },
+        "");
 }
 
 // The message of the exception being handled, under the tools' one catch policy.
@@ -43,20 +98,82 @@ std::string refusal_text() {
     }
 }
 
+// CLI11's message for a usage mistake, with two changes: the arguments nobody expected are not
+// echoed unless they look like options (one of them may be half of a key split by a blank), and
+// every invisible character is shown by its code.
+std::string usage_message(const CLI::App* app, const CLI::Error& error) {
+    std::string message = CLI::FailureMessage::simple(app, error);
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        std::string shown;
+        std::size_t hidden = 0;
+        for (const std::string& argument : app->remaining(true)) {
+            if (argument.size() < 2 || argument[0] != '-') {
+                ++hidden;
+                continue;
+            }
+            shown += (shown.empty() ? "" : " ") + argument;
+        }
+        if (hidden > 0) {
+            shown += (shown.empty() ? "" : " and ") + std::to_string(hidden) +
+                     (hidden == 1 ? " value" : " values") + " (not shown: it may be part of a key)";
+        }
+        message = "The following arguments were not expected: " + shown + "\nRun with --help for more information.\n";
+    }
+    std::string visible;
+    std::size_t start = 0;
+    while (start < message.size()) {
+        const std::size_t end = std::min(message.find('\n', start), message.size());
+        visible += input_excerpt(std::string_view(message).substr(start, end - start), message.size());
+        if (end < message.size()) visible += '\n';
+        start = end + 1;
+    }
+    return visible;
+}
+
+// A closed standard descriptor would be taken by the next file opened, so that the results meant
+// for standard output could land in a file being written. Each closed one is held by /dev/null
+// opened the wrong way round, so that using it still fails as it would have.
+void hold_closed_standard_descriptors() {
+#ifndef _WIN32
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int held = ::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY);
+        if (held >= 0 && held != fd) ::close(held);
+    }
+#endif
+}
+
+// Whatever was printed must have reached standard output; a write that failed (a full disk,
+// a closed descriptor) fails the run, as in the standard tools.
+int with_output_checked(int status) {
+    std::cout.flush();
+    if (std::cout.good()) return status;
+    std::cerr << "cannot write standard output: " << last_reason() << '\n';
+    return EXIT_OUTPUT_FAILED;
+}
+
 }  // namespace
 
 Command::Command(CLI::App& parent, const std::string& name, const std::string& description)
     : app_(parent.add_subcommand(name, description)) {}
 
 CLI::Option* Command::add_text(const std::string& flag, std::string& value, const std::string& description) {
-    CLI::Option* option = app_->add_option(flag, value, description + " (- reads standard input)");
-    option->transform(
-        [flag](std::string text) { return text == "-" ? standard_input().take(flag) : text; }, "", "");
-    return option;
+    return app_
+        ->add_option_function<std::string>(
+            flag,
+            [flag, &value](const std::string& text) {
+                if (text == "-") {
+                    standard_input().read_into(flag, value);
+                } else {
+                    value = text;
+                }
+            },
+            description + " (- reads standard input)")
+        ->check(not_an_option_name(app_));
 }
 
 CLI::Option* Command::add_path(const std::string& flag, std::string& value, const std::string& description) {
-    return app_->add_option(flag, value, description)->type_name("PATH");
+    return app_->add_option(flag, value, description)->type_name("PATH")->check(not_an_option_name(app_));
 }
 
 void Command::require_exactly_one(const std::string& group_name, std::initializer_list<CLI::Option*> options) {
@@ -72,6 +189,19 @@ void Command::prints(std::function<Lines()> tool) {
     });
 }
 
+void Command::writes(std::function<Output()> tool) {
+    app_->callback([tool = std::move(tool)] {
+        const Output output = tool();
+        for (const std::string& note : output.notes) std::cerr << note << '\n';
+#ifdef _WIN32
+        std::cout.flush();
+        _setmode(_fileno(stdout), _O_BINARY);  // a line feed in the result stays one byte
+#endif
+        std::cout.write(output.out.data(), static_cast<std::streamsize>(output.out.size()));
+        std::cout.flush();
+    });
+}
+
 void Command::verifies(std::function<bool()> verification) {
     app_->callback([verification = std::move(verification)] {
         const bool valid = verification();
@@ -80,20 +210,38 @@ void Command::verifies(std::function<bool()> verification) {
     });
 }
 
+void Command::runs(std::function<int()> tool) {
+    app_->callback([tool = std::move(tool)] {
+        const int status = tool();
+        if (status != 0) throw CLI::RuntimeError(status);
+    });
+}
+
+void Command::reports(std::function<CheckReport()> check) {
+    app_->callback([check = std::move(check)] {
+        const CheckReport report = check();
+        for (const std::string& line : report.lines) std::cout << line << '\n';
+        if (!report.passed) throw CLI::RuntimeError(EXIT_NOT_VERIFIED);
+    });
+}
+
 int run_command_line(CLI::App& app, int argc, const char* const* argv) {
+    hold_closed_standard_descriptors();
+    app.failure_message(usage_message);
+    standard_input().forget();
     try {
         app.parse(argc, argv);
     } catch (const CLI::RuntimeError& e) {
-        return e.get_exit_code();  // a status of ours, its output already written
+        return with_output_checked(e.get_exit_code());  // a status of ours, its output already written
     } catch (const CLI::Error& e) {
         // Help and version end with 0; every other parse failure is a usage mistake.
-        return app.exit(e) == 0 ? 0 : EXIT_USAGE;
+        return with_output_checked(app.exit(e) == 0 ? 0 : EXIT_USAGE);
     } catch (...) {
         std::cerr << refusal_text() << '\n';
-        return EXIT_REFUSED;
+        return with_output_checked(EXIT_REFUSED);
     }
     if (app.get_subcommands().empty()) std::cout << app.help();
-    return 0;
+    return with_output_checked(0);
 }
 
 }  // namespace ostrel::cli

@@ -37,9 +37,23 @@ namespace ostrel::cli {
 inline constexpr int EXIT_USAGE = 1;         // a mistake in the options
 inline constexpr int EXIT_REFUSED = 2;       // the tool refused its input; its message is on standard error
 inline constexpr int EXIT_NOT_VERIFIED = 3;  // a verification ran and failed; "invalid" on standard output
+inline constexpr int EXIT_OUTPUT_FAILED = 4; // standard output could not be written (a full disk, closed)
 
 // A tool's result, one value per line of standard output.
 using Lines = std::vector<std::string>;
+
+// A tool's result written as it is, and what it says besides (a warning, a notice), one note a
+// line of standard error.
+struct Output {
+    std::string out;
+    std::vector<std::string> notes;
+};
+
+// What a check that reports item by item gives: its lines, and whether every item held.
+struct CheckReport {
+    Lines lines;
+    bool passed = true;
+};
 
 class Command {
 public:
@@ -48,7 +62,8 @@ public:
     CLI::App& app() const { return *app_; }
 
     // Text (hex or plain) the tool reads; "-" gives the whole of standard input. Only one option
-    // of a run may take "-": a second one is a usage mistake, not an empty value.
+    // of a run may take "-": a second one is a usage mistake, not an empty value. Standard input
+    // that is empty, blank or unreadable is refused: "-" asks for a value, never for the default.
     CLI::Option* add_text(const std::string& flag, std::string& value, const std::string& description);
 
     // The path of a file the tool reads or writes.
@@ -75,16 +90,30 @@ public:
     // prints its message on standard error, nothing on standard output, and exits EXIT_REFUSED.
     void prints(std::function<Lines()> tool);
 
+    // Runs the tool when the command is given: its notes on standard error, then its output byte
+    // for byte on standard output, with no line feed added or translated. A refusal is handled as
+    // by prints().
+    void writes(std::function<Output()> tool);
+
     // Runs a verification when the command is given: prints "valid" when it holds, otherwise
     // "invalid" and exits EXIT_NOT_VERIFIED. A refusal is handled as by prints().
     void verifies(std::function<bool()> verification);
+
+    // Runs a tool that writes its own output and gives the exit status: output too large to hold
+    // is written as it is made, findings are printed beside a failed check's status. A refusal
+    // (any exception) is handled as by prints(), except that what was written stays written.
+    void runs(std::function<int()> tool);
+    // Runs a check that reports item by item (the self-test): prints its lines, then exits
+    // EXIT_NOT_VERIFIED when an item failed. A refusal is handled as by prints().
+    void reports(std::function<CheckReport()> check);
 
 private:
     CLI::App* app_;
 };
 
 // Parses the arguments and runs the chosen command; returns the exit status. Every exception is
-// turned into a message on standard error and a non-zero status here, never an abort.
+// turned into a message on standard error and a non-zero status here, never an abort; standard
+// output is flushed and checked last (EXIT_OUTPUT_FAILED when it could not be written).
 int run_command_line(CLI::App& app, int argc, const char* const* argv);
 
 }  // namespace ostrel::cli

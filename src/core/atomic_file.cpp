@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <random>
@@ -21,6 +22,10 @@ namespace {
 
 constexpr int CREATE_ATTEMPTS = 16;
 
+// Bytes of the target's name kept in the temporary's, so that the suffixes fit in the 255 bytes
+// a file name may have even when the target's name is that long.
+constexpr std::size_t NAME_BYTES_KEPT = 200;
+
 std::string random_suffix() {
     static thread_local std::mt19937_64 generator{std::random_device{}()};
     static constexpr char DIGITS[] = "0123456789abcdef";
@@ -31,6 +36,15 @@ std::string random_suffix() {
         bits >>= 4;
     }
     return out;
+}
+
+// ".{name}.{random}.tmp" beside the target, the name cut at a character boundary if it is long.
+std::string temporary_name(const std::string& name) {
+    std::size_t cut = std::min(name.size(), NAME_BYTES_KEPT);
+    while (cut > 0 && cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+    std::string temporary = ".";
+    temporary.append(name, 0, cut).append(".").append(random_suffix()).append(".tmp");
+    return temporary;
 }
 
 // Creates a new file that did not exist before, readable as `access` says from the first byte on.
@@ -87,7 +101,7 @@ AtomicFile::AtomicFile(std::filesystem::path target, FileAccess access) : target
     const std::filesystem::path folder = target_.parent_path();
     const std::string name = path_text(target_.filename());
     for (int attempt = 0; attempt < CREATE_ATTEMPTS && file_ == nullptr; ++attempt) {
-        temporary_ = folder / std::filesystem::u8path("." + name + "." + random_suffix() + ".tmp");
+        temporary_ = folder / std::filesystem::u8path(temporary_name(name));
         errno = 0;
         file_ = create_exclusive(temporary_, access);
         if (file_ == nullptr && errno != EEXIST) break;

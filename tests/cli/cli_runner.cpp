@@ -1,7 +1,9 @@
 #include "cli_runner.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,9 +18,23 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
+// In the child: puts `stream` on descriptor `target` unless it stays the pipe already there.
+void place(const Stream& stream, int target, int flags) {
+    if (stream.kind == Stream::Closed) ::close(target);
+    if (stream.kind != Stream::Path) return;
+    const int fd = ::open(stream.path.c_str(), flags);
+    if (fd < 0) ::_exit(126);
+    ::dup2(fd, target);
+    ::close(fd);
+}
+
 }  // namespace
 
 CliRun run_cli(const std::vector<std::string>& arguments, const std::string& input) {
+    return run_cli(arguments, input, CliSetup{});
+}
+
+CliRun run_cli(const std::vector<std::string>& arguments, const std::string& input, const CliSetup& setup) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (::pipe(in_pipe) || ::pipe(out_pipe) || ::pipe(err_pipe)) throw std::runtime_error("pipe");
     ::signal(SIGPIPE, SIG_IGN);
@@ -30,6 +46,13 @@ CliRun run_cli(const std::vector<std::string>& arguments, const std::string& inp
         ::dup2(err_pipe[1], 2);
         for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
             ::close(fd);
+        }
+        place(setup.input, 0, O_RDONLY);
+        place(setup.output, 1, O_WRONLY);
+        if (!setup.working_folder.empty() && ::chdir(setup.working_folder.c_str()) != 0) ::_exit(126);
+        if (setup.memory_limit > 0) {
+            const rlimit limit{setup.memory_limit, setup.memory_limit};
+            ::setrlimit(RLIMIT_AS, &limit);
         }
         std::vector<char*> argv;
         std::string program = OSTREL_CLI_PATH;
@@ -50,7 +73,11 @@ CliRun run_cli(const std::vector<std::string>& arguments, const std::string& inp
     std::array<pollfd, 3> fds{};
     int open_outputs = 2;
     int out_fd = out_pipe[0], err_fd = err_pipe[0];
-    if (input.empty()) close_fd(to_child);
+    if (input.empty() || setup.input.kind != Stream::Pipe) close_fd(to_child);
+    if (setup.output.kind != Stream::Pipe) {
+        close_fd(out_fd);
+        --open_outputs;
+    }
     while (open_outputs > 0) {
         fds[0] = {out_fd, POLLIN, 0};
         fds[1] = {err_fd, POLLIN, 0};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,22 @@ struct CliRun {
     std::string err;
 };
 
+// Where a standard stream of the program goes: the runner's pipe (the default), a path opened for
+// it (a folder as standard input, /dev/full as standard output), or nowhere (closed).
+struct Stream {
+    enum Kind { Pipe, Path, Closed } kind = Pipe;
+    std::string path;
+};
+
+struct CliSetup {
+    Stream input;
+    Stream output;
+    std::string working_folder;  // empty: the test's own
+    std::size_t memory_limit = 0;  // bytes of address space; 0: no limit
+};
+
 // Runs the command-line program with the arguments, feeding `input` on its standard input.
 CliRun run_cli(const std::vector<std::string>& arguments, const std::string& input = "");
+CliRun run_cli(const std::vector<std::string>& arguments, const std::string& input, const CliSetup& setup);
 
 }  // namespace ostrel::testing

@@ -9,6 +9,7 @@
 
 #include "core/error.h"
 #include "refusal_text.h"
+#include "write_failure.h"
 
 namespace ostrel {
 namespace {
@@ -57,20 +58,86 @@ TEST_F(AtomicFileTest, AnAbandonedWriteLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(entries(), 1u);
 }
 
-TEST_F(AtomicFileTest, AFailedRenameIsReportedWithTheReasonAndCleanedUp) {
-    const fs::path target = folder_ / "taken";
-    fs::create_directories(target / "inside");  // a non-empty folder cannot be replaced by a file
-    const std::string refusal = testing::refusal_text_of([&] { write_file_atomically(target, std::string_view("data")); });
-    EXPECT_EQ(refusal.rfind(target.string() + ": ", 0), 0u) << refusal;
+TEST_F(AtomicFileTest, WritesThroughATemporaryBesideTheTarget) {
+    const fs::path target = folder_ / "key.pem";
+    AtomicFile file(target, FileAccess::OwnerOnly);
+    file.write(std::string_view("secret"));
+    ASSERT_EQ(entries(), 1u);
+    const fs::path temporary = fs::directory_iterator(folder_)->path();
+    EXPECT_NE(temporary.filename(), target.filename());
+    // A private file is the owner's alone from its first byte, not only once it is complete.
+    struct stat info {};
+    ASSERT_EQ(::stat(temporary.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    file.commit();
+    EXPECT_EQ(contents(target), "secret");
     EXPECT_EQ(entries(), 1u);
 }
 
-TEST_F(AtomicFileTest, AMissingFolderIsRefused) {
-    EXPECT_THROW(write_file_atomically(folder_ / "no" / "such" / "file", std::string_view("x")), Error);
+// Every way a write can fail: the old file stays as it was, no temporary is left behind, and
+// the refusal names the target and the operating system's reason.
+TEST_F(AtomicFileTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
+    const fs::path target = folder_ / "image_signed.hex";
+    write_file_atomically(target, std::string_view("old"));
+    const std::string large(1 << 20, 'x');
+
+    // The disk fills up halfway (a file-size limit stands in for a full disk).
+    EXPECT_EQ(testing::refusal_text_with_file_size_limit(1 << 16, [&] { write_file_atomically(target, large); }),
+              target.string() + ": File too large");
+    // Small enough to stay in the write buffer: the failure shows when it is flushed.
+    EXPECT_EQ(testing::refusal_text_with_file_size_limit(0, [&] { write_file_atomically(target, std::string_view("new")); }),
+              target.string() + ": File too large");
+    EXPECT_EQ(contents(target), "old");
+    EXPECT_EQ(entries(), 1u);
+
+    // A target that is a folder with files in it cannot be replaced by a file.
+    const fs::path taken = folder_ / "taken";
+    fs::create_directories(taken / "inside");
+    EXPECT_EQ(testing::refusal_text_of([&] { write_file_atomically(taken, large); }), taken.string() + ": Is a directory");
+    EXPECT_TRUE(fs::exists(taken / "inside"));
+    EXPECT_EQ(entries(), 2u);
+}
+
+TEST_F(AtomicFileTest, AFolderThatCannotTakeTheFileIsRefused) {
+    const fs::path missing = folder_ / "no" / "such" / "file";
+    EXPECT_EQ(testing::refusal_text_of([&] { write_file_atomically(missing, std::string_view("x")); }),
+              missing.string() + ": No such file or directory");
+    const fs::path plain_file = folder_ / "plain";
+    write_file_atomically(plain_file, std::string_view("x"));
+    EXPECT_EQ(testing::refusal_text_of([&] { write_file_atomically(plain_file / "file", std::string_view("x")); }),
+              (plain_file / "file").string() + ": Not a directory");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(AtomicFileTest, AFolderWithoutWritePermissionIsRefused) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write into any folder";
+    const fs::path locked = folder_ / "locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_EQ(testing::refusal_text_of([&] { write_file_atomically(locked / "signature.hex", std::string_view("x")); }),
+              (locked / "signature.hex").string() + ": Permission denied");
+    fs::permissions(locked, fs::perms::owner_all);
+    EXPECT_TRUE(fs::is_empty(locked));
+}
+
+// The temporary's name is the target's with more around it; a target whose name is as long as a
+// name may be still gets a temporary.
+TEST_F(AtomicFileTest, ATargetWithTheLongestNameIsWritten) {
+    // 255 bytes; the temporary keeps the first 200, a cut that falls inside a character.
+    std::string name(199, 'n');
+    for (int i = 0; i < 17; ++i) name += "中";
+    name += "x.hex";
+    ASSERT_EQ(name.size(), 255u);
+    const fs::path target = folder_ / fs::u8path(name);
+    write_file_atomically(target, std::string_view("data"));
+    EXPECT_EQ(contents(target), "data");
+    EXPECT_EQ(entries(), 1u);
 }
 
 TEST_F(AtomicFileTest, PrivateFilesAreReadableByTheirOwnerOnly) {
     const fs::path target = folder_ / "private.pem";
+    write_file_atomically(target, std::string_view("public"));
+    fs::permissions(target, fs::perms::all);
     write_file_atomically(target, std::string_view("secret"), FileAccess::OwnerOnly);
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);

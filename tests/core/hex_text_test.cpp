@@ -39,7 +39,50 @@ INSTANTIATE_TEST_SUITE_P(
         HexCase{"0x12", nullptr, "无效的十六进制字符串: 包含非法字符: x"},
         // Characters, not bytes, are counted and listed: two CJK characters are an even length.
         HexCase{"中文", nullptr, "无效的十六进制字符串: 包含非法字符: 中, 文"},
-        HexCase{"0\v", nullptr, "无效的十六进制字符串: 包含非法字符: \v"}));
+        // Offending characters are listed escaped, and only the first few.
+        HexCase{"0\v", nullptr, "无效的十六进制字符串: 包含非法字符: U+000B"},
+        HexCase{"\x1b[31m0", nullptr, "无效的十六进制字符串: 包含非法字符: U+001B, [, m"},
+        HexCase{"00\xff\xfe", nullptr, "无效的十六进制字符串: 包含非法字符: U+FFFD"},
+        HexCase{"ghijklmnopqr", nullptr, "无效的十六进制字符串: 包含非法字符: g, h, i, j, k, l, m, n, …"},
+        HexCase{"0\u202ex\u2028", nullptr, "无效的十六进制字符串: 包含非法字符: x, U+2028, U+202E"}));
+
+// A NUL does not end the list: the whole text is examined.
+TEST(HexToBytes, ListsCharactersAfterANul) {
+    EXPECT_EQ(testing::refusal_text_of([] { hex_to_bytes(std::string_view("zz\0g", 4)); }),
+              "无效的十六进制字符串: 包含非法字符: U+0000, g, z");
+}
+
+// A key's refusal tells where its first offending character stands (counting every character
+// of the text, separators too) and never which characters it holds.
+TEST(HexToBytes, NamesOnlyThePositionInAKey) {
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"0g", "第2个字符不是十六进制数字"},
+        {"00 11\tKRST\n", "第7个字符不是十六进制数字"},
+        {"中0", "第1个字符不是十六进制数字"},
+        {std::string("0\0", 2), "第2个字符不是十六进制数字"},
+        {"0a1", "十六进制字符串长度必须为偶数，当前长度: 3"},
+        {" \n", "十六进制字符串为空"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(testing::refusal_text_of([&] { hex_to_bytes(c.text, HexField::Key); }),
+                  "无效的十六进制字符串: " + c.reason)
+            << c.text;
+    }
+    EXPECT_EQ(bytes_to_hex(hex_to_bytes(" 0a 1B\r\n\t", HexField::Key)), "0a1b");
+}
+
+// Large input is checked where it stands; a refusal stays short however long the text is.
+TEST(HexToBytes, ConvertsAndRefusesLargeInput) {
+    std::string text(4 << 20, 'a');
+    EXPECT_EQ(hex_to_bytes(text), Bytes(2 << 20, 0xAA));
+    text[3 << 20] = 'Q';
+    EXPECT_EQ(testing::refusal_text_of([&] { hex_to_bytes(text); }), "无效的十六进制字符串: 包含非法字符: Q");
+    EXPECT_EQ(testing::refusal_text_of([&] { hex_to_bytes(text, HexField::Key); }),
+              "无效的十六进制字符串: 第" + std::to_string((3 << 20) + 1) + "个字符不是十六进制数字");
+}
 
 TEST(BytesToHex, WritesTwoLowerCaseDigitsPerByte) {
     EXPECT_EQ(bytes_to_hex(Bytes{0xAB, 0x01}), "ab01");

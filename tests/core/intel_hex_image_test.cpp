@@ -114,6 +114,10 @@ TEST(IntelHexImage, ExtractionFillsEveryAddressTheImageLacksWithFF) {
         EXPECT_EQ(refusal_text_of([&] { extract_bin_data(image, start, length); }), "计算范围超出32位地址空间")
             << start << " + " << length;
     }
+    EXPECT_EQ(refusal_text_of([&] { extract_bin_data(image, 0, 0xFFFFFFFF); }),
+              "计算长度过大: 0xFFFFFFFF字节，最多0x10000000字节(256 MiB)");
+    EXPECT_EQ(refusal_text_of([&] { extract_bin_data(image, 0x100, LARGEST_EXTRACTED_RANGE + 1); }),
+              "计算长度过大: 0x10000001字节，最多0x10000000字节(256 MiB)");
 }
 
 TEST(IntelHexImage, RangesOverlapWhenTheyShareAnAddress) {

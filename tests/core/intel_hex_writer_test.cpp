@@ -1,11 +1,7 @@
 #include "core/tools/intel_hex_writer.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <csignal>
 #include <numeric>
 
 #include "core/tools/hex_text.h"
@@ -13,6 +9,7 @@
 #include "intel_hex_test_support.h"
 #include "known_answer_file.h"
 #include "refusal_text.h"
+#include "write_failure.h"
 
 namespace ostrel {
 namespace {
@@ -162,19 +159,10 @@ TEST_F(IntelHexWriterTest, AWriteCutShortKeepsTheEarlierFile) {
     testing::write_text_file(target, "earlier");
     IntelHexImage image;
     image.write(0x08000000, Bytes(1 << 20, 0x5A));
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{1 << 16, 1 << 16};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        const std::string refusal = refusal_text_of([&] { create_signed_hex_file(image, {}, 0, target); });
-        const bool as_expected = refusal.starts_with("创建signed.hex文件失败: " + target.string() + ": ") &&
-                                 refusal.ends_with("File too large");
-        ::_exit(as_expected ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ(testing::refusal_text_with_file_size_limit(1 << 16, [&] { create_signed_hex_file(image, {}, 0, target); }),
+              "创建signed.hex文件失败: " + target.string() + ": File too large");
+    EXPECT_EQ(testing::refusal_text_with_file_size_limit(0, [&] { save_signature_hex_file(Bytes(64), target); }),
+              "保存signature.hex文件失败: " + target.string() + ": File too large");
     EXPECT_EQ(file_contents(target), "earlier");
     EXPECT_EQ(folder_.entries(), 1u);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "core/error.h"
 #include "refusal_text.h"
 
@@ -140,6 +142,22 @@ TEST(KeyExchangeECDH, BothSidesShowTheSameKeyOnEveryCurve) {
         EXPECT_EQ(sender_key.shared_key.find_first_not_of("0123456789ABCDEF"), std::string::npos);
         EXPECT_EQ(sender_key.notice, "ECDH发送方共享密钥计算成功！");
         EXPECT_EQ(receiver_key.notice, "ECDH接收方共享密钥计算成功！");
+    }
+}
+
+// Both parties' built-in key texts agree as the standard ones do.
+TEST(KeyExchangeECDH, BuiltInKeyTextsOnRequest) {
+    const CustomECDH ecdh;
+    for (const EcdhCurve curve : {EcdhCurve::SECP256R1, EcdhCurve::SECP384R1, EcdhCurve::SM2P256V1}) {
+        std::string tag(ECDH_CURVE_NAMES.name_of(curve));
+        for (char& c : tag) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const ECDHKeyPair sender = generate_ecdh_keypair(ecdh, KexParty::Sender, curve, EcdhKeyForm::BuiltIn).keys;
+        const ECDHKeyPair receiver = generate_ecdh_keypair(ecdh, KexParty::Receiver, curve, EcdhKeyForm::BuiltIn).keys;
+        EXPECT_TRUE(sender.private_text.starts_with("-----BEGIN PRIVATE KEY-----\n" + tag + ":")) << tag;
+        EXPECT_TRUE(sender.public_text.starts_with("-----BEGIN PUBLIC KEY-----\n" + tag + ":")) << tag;
+        EXPECT_EQ(calculate_ecdh_shared_key(ecdh, KexParty::Sender, sender.private_text, receiver.public_text).shared_key,
+                  calculate_ecdh_shared_key(ecdh, KexParty::Receiver, receiver.private_text, sender.public_text).shared_key)
+            << tag;
     }
 }
 

@@ -41,10 +41,12 @@ TEST(MacPage, CountsTheCmacKeyInCharactersBeforeConverting) {
               "070a16b46b4d4144f79bdd9dd04a287c");
     const std::string message = "CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：";
     EXPECT_EQ(refusal(AES_CMAC, std::string(RFC_KEY).substr(0, 30), RFC_DATA), message + "15字节");
-    EXPECT_EQ(refusal(SM4_CMAC, std::string(RFC_KEY) + "0", RFC_DATA), message + "16字节");
-    EXPECT_EQ(refusal(SM4_CMAC, "2b7e151628aed2a6\tabf7158809cf4f3c", RFC_DATA), message + "16字节");
-    EXPECT_EQ(refusal(AES_CMAC, "2b7e151628aed2a6\rabf7158809cf4f3c", RFC_DATA), message + "16字节");
-    EXPECT_EQ(refusal(AES_CMAC, "中", RFC_DATA), message + "0字节");
+    // An odd count is given in characters: half of it would claim the 16 bytes asked for.
+    EXPECT_EQ(refusal(SM4_CMAC, std::string(RFC_KEY) + "0", RFC_DATA), message + "33个字符");
+    EXPECT_EQ(refusal(SM4_CMAC, "2b7e151628aed2a6\tabf7158809cf4f3c", RFC_DATA), message + "33个字符");
+    EXPECT_EQ(refusal(AES_CMAC, "2b7e151628aed2a6\rabf7158809cf4f3c", RFC_DATA), message + "33个字符");
+    EXPECT_EQ(refusal(AES_CMAC, "中", RFC_DATA), message + "1个字符");
+    EXPECT_EQ(refusal(AES_CMAC, "中文", RFC_DATA), message + "1字节");
     // 30 digits and two tabs pass the count but make a 15-byte key, which the engine refuses.
     EXPECT_EQ(refusal(AES_CMAC, "2b7e1516\t28aed2a6\tabf7158809cf4f", RFC_DATA), "MAC生成失败: 密钥长度必须为16字节");
     EXPECT_EQ(refusal(SM4_CMAC, "2b7e1516\t28aed2a6\tabf7158809cf4f", RFC_DATA),

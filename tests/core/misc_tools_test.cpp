@@ -73,6 +73,7 @@ TEST(MiscTools, ShowWhatTheUserExpects) {
         {"c-array", " 12\u3000 34\u00A0zz ", "0x12, 0x34, 0xzz"},
         {"c-array", "1中", "[错误] 位置冲突: ASCII字符 '1' 在位置 0 处无法与中文字符 '中' 配对"},
         {"c-array", "中ab1é", "[错误] 位置冲突: ASCII字符 '1' 在位置 4 处无法与中文字符 'é' 配对"},
+        {"c-array", "\x1b\u202e", "[错误] 位置冲突: ASCII字符 'U+001B' 在位置 0 处无法与中文字符 'U+202E' 配对"},
         {"c-array", "\n", "[错误] 请输入数据"},
         // C string: every ASCII run cut into pairs.
         {"c-string", "12中34", "\\x12\\x中\\x34"},

@@ -10,6 +10,7 @@
 
 #include "core/she/she_calculation.h"
 #include "refusal_text.h"
+#include "write_failure.h"
 
 namespace ostrel::she {
 namespace {
@@ -45,20 +46,44 @@ std::string command_messages(const SheFields& fields) {
 }
 
 TEST(SheBatch, FewRowsWithOneBadRow) {
-    const SheFields third{"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "", "", "0x14", "14", "FFFFFFF", "3F"};
+    const SheFields third{"FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF", "00112233445566778899AABBCCDDEEFF", "", "0x14", "14",
+                          "FFFFFFF", "3F"};
     const BatchRun batch = run(HEADER + WORKED_EXAMPLE_ROW + "\n" +
                                ",E,1,20,4,00000000000000000000000000000000,00000000000000000000000000000000\n" +
-                               ",0x14,14,FFFFFFF,3F,FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF,\n");
+                               ",0x14,14,FFFFFFF,3F,FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF,00112233445566778899AABBCCDDEEFF\n");
     EXPECT_EQ(batch.output,
               "uid,id,authid,cid,fid,kauth,kid,m1,m2,m3,m4,m5,error\n" +
                   WORKED_EXAMPLE_ROW + "," + WORKED_EXAMPLE_MESSAGES + ",\n" +
                   ",E,1,20,4,00000000000000000000000000000000,00000000000000000000000000000000,,,,,,"
                   "\"输入格式错误: ID必须在以下十六进制范围内：1-D, 14-1D, 24-2D, 34-3D, 44-4D\"\n"
-                  ",0x14,14,FFFFFFF,3F,FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF,," + command_messages(third) + ",\n");
+                  ",0x14,14,FFFFFFF,3F,FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF,00112233445566778899AABBCCDDEEFF," +
+                  command_messages(third) + ",\n");
     EXPECT_EQ(batch.totals.rows, 3u);
     EXPECT_EQ(batch.totals.refused, 1u);
     EXPECT_EQ(she_batch_summary(batch.totals), "3 rows, 1 refused (see the error column)");
     EXPECT_EQ(she_batch_summary({1, 0}), "1 row");
+}
+
+TEST(SheBatch, BlankKeyCellsAreRefusedWhileBlankNumbersTakeTheFormsDefaults) {
+    const std::string key = "000102030405060708090a0b0c0d0e0f";
+    const BatchRun batch = run(HEADER +
+                               ",4,1,1,0,," + key + "\n" +       // no KAuthID
+                               ",4,1,1,0,\" \t \"," + key + "\n" +  // a blank KAuthID, reported before KID
+                               ",4,1,1,0," + key + ",\n" +        // no KID
+                               ",,,,," + key + "," + key + "\n");
+    std::istringstream out(batch.output);
+    std::string line;
+    std::vector<std::string> lines;
+    while (std::getline(out, line)) lines.push_back(line);
+    ASSERT_EQ(lines.size(), 5u);
+    const std::string no_messages = ",,,,,,";  // m1-m5 empty, then the error
+    EXPECT_EQ(lines[1], ",4,1,1,0,," + key + no_messages + she_batch_blank_key_message("kauth"));
+    EXPECT_EQ(lines[2], ",4,1,1,0, \t ," + key + no_messages + she_batch_blank_key_message("kauth"));
+    EXPECT_EQ(lines[3], ",4,1,1,0," + key + "," + no_messages + she_batch_blank_key_message("kid"));
+    EXPECT_EQ(lines[4], ",,,,," + key + "," + key + "," + command_messages({key, key, "", "", "", "", ""}) + ",");
+    EXPECT_EQ(she_batch_blank_key_message("kid"),
+              "kid is blank: a batch row must give its key (the all-zero default is not used)");
+    EXPECT_EQ(batch.totals.refused, 3u);
 }
 
 TEST(SheBatch, RowsEqualTheSheCommandInEveryBank) {
@@ -174,7 +199,35 @@ TEST_F(SheBatchFileTest, WritesTheWholeOutputForItsOwnerOrNothing) {
 
     std::istringstream bad("uid,id\n" + WORKED_EXAMPLE_ROW + "\n");
     EXPECT_THROW(run_she_batch_to_file(bad, target), Error);
+    // The disk fills up halfway through a long batch.
+    std::string rows = HEADER;
+    for (int i = 0; i < 1000; ++i) rows += WORKED_EXAMPLE_ROW + "\n";
+    std::istringstream long_batch(rows);
+    EXPECT_EQ(testing::refusal_text_with_file_size_limit(4096, [&] { run_she_batch_to_file(long_batch, target); }),
+              target.string() + ": File too large");
     EXPECT_EQ(contents(target), run(HEADER + WORKED_EXAMPLE_ROW + "\n,E,,,,,\n").output);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 1);
+}
+
+// An input whose read fails after the header and one row, as a disk or a pipe can.
+class FailingAfterOneRow : public std::streambuf {
+public:
+    FailingAfterOneRow() : text_(HEADER + WORKED_EXAMPLE_ROW + "\n") { setg(text_.data(), text_.data(), text_.data() + text_.size()); }
+
+protected:
+    int_type underflow() override { throw Error("rows.csv: Input/output error"); }
+
+private:
+    std::string text_;
+};
+
+TEST_F(SheBatchFileTest, AReadErrorLeavesTheOutputUnwritten) {
+    const fs::path target = folder_ / "keys.csv";
+    std::ofstream(target) << "the previous output\n";
+    FailingAfterOneRow source;
+    std::istream in(&source);
+    EXPECT_EQ(testing::refusal_text_of([&] { run_she_batch_to_file(in, target); }), "rows.csv: Input/output error");
+    EXPECT_EQ(contents(target), "the previous output\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), {}), 1);
 }
 

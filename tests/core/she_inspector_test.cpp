@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -241,6 +242,43 @@ TEST(SheInspector, FlagsByNameAndReservedBitsOutsideTheLayout) {
                      "F_ID: 0x25 (WRITE_PROTECTION, KEY_USAGE, VERIFY_ONLY)",
                      "KEY_NEW: 0F0E0D0C0B0A09080706050403020100",
                      "M2 does not follow the SHE layout: its reserved bits 34-127 are not zero", "Failed: M2 layout"}));
+}
+
+// Front ends mark lines by the outcome the report gives them, so every line of a check carries
+// that check's outcome and the decoded fields carry none.
+TEST(SheInspector, ReportTellsTheOutcomeOfEachLine) {
+    using Outcomes = std::vector<std::optional<CheckOutcome>>;
+    constexpr auto none = std::nullopt;
+    constexpr auto pass = CheckOutcome::Passed;
+    constexpr auto fail = CheckOutcome::Failed;
+    constexpr auto skip = CheckOutcome::NotChecked;
+    struct Case {
+        const char* what;
+        std::size_t flipped_byte_of_m2;  // 32: none
+        std::size_t flipped_byte_of_m5;  // 16: none
+        Outcomes outcomes;
+    };
+    const Case cases[] = {
+        {"all passed", 32, 16, {none, none, none, pass, none, none, none, pass, pass, pass, pass, pass}},
+        {"altered M5", 32, 0, {none, none, none, pass, none, none, none, pass, pass, pass, fail, fail}},
+        {"altered M2", 5, 16, {none, none, none, fail, skip, skip, skip, skip, fail}},
+    };
+    const MemoryUpdateInfo info = worked_example();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryUpdateMessage message = generate_message_auto(info);
+        if (c.flipped_byte_of_m2 < 32) message.M2 = flipped(message.M2, c.flipped_byte_of_m2);
+        if (c.flipped_byte_of_m5 < 16) message.M5 = flipped(message.M5, c.flipped_byte_of_m5);
+        const SheInspection inspection = inspect_memory_update(info.KEY_AuthID, message, info.KEY_NEW);
+        Outcomes outcomes;
+        std::vector<std::string> texts;
+        for (const SheInspectionLine& line : she_inspection_report(inspection)) {
+            outcomes.push_back(line.outcome);
+            texts.push_back(line.text);
+        }
+        EXPECT_EQ(outcomes, c.outcomes);
+        EXPECT_EQ(texts, she_inspection_lines(inspection));
+    }
 }
 
 SheInspectFields worked_example_fields() {

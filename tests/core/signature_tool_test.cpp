@@ -4,8 +4,10 @@
 
 #include "core/box_titles.h"
 #include "core/engines/rsa_signature.h"
+#include "core/engines/sm2_crypto_provider.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/pem_armour.h"
+#include "core/tools/utf8.h"
 #include "refusal_text.h"
 #include "signature_test_keys.h"
 
@@ -60,6 +62,34 @@ TEST(SignaturePage, HashAndSaltFollowTheSchemeKeyLengthAndCurve) {
     for (const auto& c : cases) {
         EXPECT_EQ(displayed_hash_name(c.scheme, c.key_length, c.curve), c.hash) << c.key_length;
         EXPECT_EQ(displayed_salt_length(c.scheme, c.key_length), c.salt) << c.key_length;
+    }
+}
+
+// The labels a key calls for when the key length field holds the key's own size.
+TEST(SignaturePage, SettingsForAKeyFollowItsSizeAndCurve) {
+    const struct {
+        SignatureScheme scheme;
+        SignatureCurve curve;
+        std::string key_text;
+        const char* hash;
+        const char* salt;
+    } cases[] = {
+        {RSA_PSS, P256, signature_test_key("rsa3072").private_key, "SHA-384", "48"},
+        {RSA_PSS, P256, signature_test_key("rsa3072").public_key, "SHA-384", "48"},
+        {RSA_PKCS1, SM2, signature_test_key("rsa2048").public_key, "SHA-256", "32"},
+        {RSA_PSS, P256, signature_test_key("p384").private_key, "SHA-256", "32"},
+        {RSA_PSS, P256, "not a key", "SHA-256", "32"},
+        {ECDSA, P256, signature_test_key("rsa3072").private_key, "SHA-256", "32"},
+        {ECDSA, SM2, "", "SM3", "32"},
+        {EdDSA, P256, "", "SHA-512", "32"},
+    };
+    for (const auto& c : cases) {
+        const SignatureSettings settings = settings_for_key(c.scheme, c.curve, c.key_text);
+        EXPECT_EQ(settings.scheme, c.scheme);
+        EXPECT_EQ(settings.curve, c.curve);
+        EXPECT_EQ(settings.hash_name, c.hash) << c.key_text;
+        EXPECT_EQ(settings.verify_hash_name, c.hash) << c.key_text;
+        EXPECT_EQ(settings.salt_text, c.salt) << c.key_text;
     }
 }
 
@@ -261,6 +291,110 @@ TEST(SignaturePage, FirmwareImageSignatures) {
         EXPECT_EQ(signature.size(), 64u);
         EXPECT_TRUE(verify_bytes(settings, key.public_key, image, signature, SignatureUse::Message));
     }
+}
+
+// A hash chosen by name is one the scheme signs with, never put aside for another.
+TEST(SignaturePage, HashNamesEachSchemeTakes) {
+    const struct {
+        SignatureScheme scheme;
+        SignatureCurve curve;
+        const char* taken;
+        const char* refused;
+    } cases[] = {
+        {RSA_PKCS1, P256, "SHA-512", "SM3"},
+        {RSA_PSS, SM2, "SHA-384", "SM3"},
+        {ECDSA, P256, "SHA-384", "SHA-512"},
+        {ECDSA, P256, "SHA-256", "SM3"},
+        {ECDSA, SM2, "SM3", "SHA-256"},
+        {EdDSA, P256, "SHA-512", "SHA-256"},
+        {EdDSA, P256, "SHA-512", "MD5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusal_text_of([&] { check_signature_hash_name(c.scheme, c.curve, c.taken); }), "(accepted)");
+        EXPECT_EQ(refusal_text_of([&] { check_signature_hash_name(c.scheme, c.curve, c.refused); }),
+                  std::string("不支持的哈希算法: ") + c.refused);
+    }
+
+    // Chosen by name, a hash the engine would put aside stops signing and checking.
+    const KeyPairText ed25519 = keys_of(EdDSA);
+    SignatureSettings chosen = settings_of(EdDSA, P256, "SHA-256");
+    const std::string signature = generate_signature(chosen, ed25519.private_key, "1234");
+    chosen.hash_by_name = true;
+    EXPECT_EQ(refusal_text_of([&] { generate_signature(chosen, ed25519.private_key, "1234"); }),
+              "EdDSA签名失败: 不支持的哈希算法: SHA-256");
+    const VerificationResult refused = verify_signature(chosen, ed25519.public_key, "1234", signature);
+    EXPECT_EQ(refused.outcome, VerificationOutcome::Failed);
+    EXPECT_EQ(refused.box_text, "签名验证失败: 不支持的哈希算法: SHA-256");
+    chosen.hash_name = chosen.verify_hash_name = "SHA-512";
+    EXPECT_EQ(verify_signature(chosen, ed25519.public_key, "1234", signature).outcome, VerificationOutcome::Valid);
+}
+
+// The public key of every private key form signing takes is the one made with it.
+TEST(SignaturePage, PublicKeyOfAPrivateKey) {
+    const KeyPairText& rsa = signature_test_key("rsa2048");
+    const KeyPairText p256 = keys_of(ECDSA, P256);
+    const KeyPairText ed25519 = keys_of(EdDSA);
+    const KeyPairText sm2_hex = SM2CryptoProvider(Sm2Backend::BuiltIn).generate_keypair();
+    const KeyPairText sm2_pem = SM2CryptoProvider::_hex_to_pem(sm2_hex.private_key, sm2_hex.public_key);
+    const std::string ed25519_raw =
+        bytes_to_hex(pem_body(ed25519.private_key)).substr(32);  // RFC 8410: 16 bytes of DER, then the key
+    const struct {
+        SignatureScheme scheme;
+        SignatureCurve curve;
+        std::string private_key;
+        std::string public_key;
+    } cases[] = {
+        {RSA_PSS, P256, rsa.private_key, rsa.public_key},
+        {ECDSA, P256, p256.private_key, p256.public_key},
+        {ECDSA, P256, signature_test_key("p256_sec1").private_key, signature_test_key("p256_sec1").public_key},
+        {ECDSA, SM2, sm2_pem.private_key, sm2_pem.public_key},
+        {ECDSA, SM2, "SM2 Private Key: " + sm2_hex.private_key + "\n", sm2_pem.public_key},
+        {ECDSA, SM2, sm2_hex.private_key, sm2_pem.public_key},
+        {EdDSA, P256, ed25519.private_key, ed25519.public_key},
+        {EdDSA, P256, ed25519_raw, ed25519.public_key},
+    };
+    for (const auto& c : cases) {
+        // The test keys' texts end without a line feed.
+        EXPECT_EQ(trim_text(signature_public_key(c.scheme, c.curve, c.private_key)), trim_text(c.public_key))
+            << SIGNATURE_SCHEME_NAMES.name_of(c.scheme);
+    }
+
+    const auto refusal = [](SignatureScheme scheme, SignatureCurve curve, const std::string& key) {
+        return refusal_text_of([&] { signature_public_key(scheme, curve, key); });
+    };
+    EXPECT_EQ(refusal(RSA_PKCS1, P256, ""), "公钥导出失败: 无法读取PEM格式的私钥");
+    EXPECT_EQ(refusal(RSA_PKCS1, P256, p256.private_key), "公钥导出失败: 私钥不是RSA密钥");
+    EXPECT_EQ(refusal(ECDSA, P256, rsa.private_key), "公钥导出失败: 私钥不是P-256椭圆曲线密钥");
+    EXPECT_EQ(refusal(ECDSA, SM2, "0"), "公钥导出失败: 私钥必须在1到n-2之间");
+    EXPECT_EQ(refusal(EdDSA, P256, "00ff"), "公钥导出失败: 私钥必须是32字节");
+}
+
+// Bytes from a file sign and check as the fields' hex does, the empty message too; --raw gives
+// P-256's r || s.
+TEST(SignaturePage, SignsAndChecksMessageBytes) {
+    const KeyPairText& p256 = signature_test_key("p256_sec1");
+    const SignatureSettings ecdsa = settings_of(ECDSA);
+    for (const SignatureUse use : {SignatureUse::Message, SignatureUse::RawMessage}) {
+        for (const Bytes& message : {Bytes{}, Bytes{0x12, 0x34}}) {
+            const std::string signature = generate_signature(ecdsa, p256.private_key, ByteView(message), use);
+            EXPECT_EQ(signature.size() == 128, use == SignatureUse::RawMessage) << signature;
+            EXPECT_EQ(verify_signature(ecdsa, p256.public_key, ByteView(message), signature, use).outcome,
+                      VerificationOutcome::Valid);
+            const SignatureUse other = use == SignatureUse::Message ? SignatureUse::RawMessage : SignatureUse::Message;
+            EXPECT_EQ(verify_signature(ecdsa, p256.public_key, ByteView(message), signature, other).outcome,
+                      VerificationOutcome::Invalid);
+        }
+    }
+    const std::string raw = generate_signature(ecdsa, p256.private_key, "1234", SignatureUse::RawMessage);
+    EXPECT_EQ(verify_signature(ecdsa, p256.public_key, "1234", raw, SignatureUse::RawMessage).outcome,
+              VerificationOutcome::Valid);
+
+    const Bytes empty;
+    EXPECT_EQ(refusal_text_of([&] { generate_signature(ecdsa, " ", ByteView(empty)); }), "请先生成密钥并输入待签名消息");
+    EXPECT_EQ(refusal_text_of([&] { verify_signature(ecdsa, p256.public_key, ByteView(empty), "\n"); }),
+              "请确保已生成密钥、输入原始消息和数字签名");
+    EXPECT_EQ(refusal_text_of([&] { verify_signature(ecdsa, p256.public_key, ByteView(empty), "12 3"); }),
+              "消息和签名必须是有效的十六进制格式");
 }
 
 TEST(SignaturePage, ChoiceNames) {

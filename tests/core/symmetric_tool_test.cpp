@@ -79,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Inputs.
         SymCase{"empty_key", E, AES, ECB, NONE, " \n", "", BLOCK, "请输入密钥和数据", true},
         SymCase{"empty_data", D, SM4, CBC, NONE, KEY_128, "", "\u3000", "请输入密钥和数据", true},
-        SymCase{"bad_key", E, SM4, ECB, NONE, "0g", "", "zz", "密钥(Key)格式错误:\n无效的十六进制字符串: 包含非法字符: g", true},
+        // A key's refusal names where its first offending character stands, never the character.
+        SymCase{"bad_key", E, SM4, ECB, NONE, "0g", "", "zz", "密钥(Key)格式错误:\n无效的十六进制字符串: 第2个字符不是十六进制数字", true},
+        SymCase{"bad_key_spread", E, AES, ECB, NONE, "00 11\tKR\n", "", "zz",
+                "密钥(Key)格式错误:\n无效的十六进制字符串: 第7个字符不是十六进制数字", true},
         SymCase{"bad_data", E, AES, ECB, NONE, KEY_128, "", "001",
                 "数据(Data)格式错误:\n无效的十六进制字符串: 十六进制字符串长度必须为偶数，当前长度: 3", true},
 

@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(tab_->driver.text("mac_key_entry"), key_with_tab);  // the tab went in, focus stayed
         QCOMPARE(tab_->driver.counter("mac_key_length_label"), QString("[32]"));  // counters ignore tabs
         tab_->driver.press("mac_button");
-        expect_one_error(tab_->bench.dialogs, "CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：16字节");
+        expect_one_error(tab_->bench.dialogs, "CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：33个字符");
         QCOMPARE(tab_->driver.text("mac_result_text"), QString(AES_CMAC_TAG));
         QCOMPARE(tab_->driver.text("mac_key_entry"), key_with_tab);
 

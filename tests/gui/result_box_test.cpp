@@ -126,6 +126,43 @@ private slots:
         QCOMPARE(plain->toPlainText(), QString("ABCD"));
     }
 
+    // A result too long to lay out shows its start and "…", and copying still gives all of it.
+    void a_long_result_is_shown_shortened_and_copied_whole() {
+        const auto copied = [this] {
+            QApplication::clipboard()->clear();
+            QTest::keyClick(box_, Qt::Key_C, Qt::ControlModifier);
+            return QApplication::clipboard()->text();
+        };
+        QString whole;
+        for (int i = 0; whole.size() < 3 * ResultBox::SHOWN_CHARACTERS; ++i) whole += QString::number(i) + ',';
+        update_long_text_widget(box_, whole);
+        const QString shown = box_->toPlainText();
+        QCOMPARE(shown.size(), ResultBox::SHOWN_CHARACTERS + 1);
+        QVERIFY(whole.startsWith(shown.chopped(1)));
+        QCOMPARE(shown.back(), QChar(0x2026));
+        QVERIFY(box_->toolTip().contains(QString::number(whole.size())));
+
+        QTest::keyClick(box_, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(copied(), whole);
+        QTextCursor from_fifth = box_->textCursor();
+        from_fifth.setPosition(5);
+        from_fifth.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        box_->setTextCursor(from_fifth);
+        QCOMPARE(copied(), whole.mid(5));
+        QTextCursor before_the_mark = box_->textCursor();
+        before_the_mark.setPosition(5);
+        before_the_mark.setPosition(9, QTextCursor::KeepAnchor);
+        box_->setTextCursor(before_the_mark);
+        QCOMPARE(copied(), whole.mid(5, 4));
+
+        // The next result, long or short, replaces all of it.
+        update_long_text_widget(box_, "0A1B");
+        QCOMPARE(box_->toPlainText(), QString("0A1B"));
+        QCOMPARE(box_->toolTip(), QString());
+        QTest::keyClick(box_, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(copied(), QString("0A1B"));
+    }
+
     void hex_fields_stay_editable_when_written() {
         update_editable_text_widget(input_, "0011");
         QTest::keyClick(input_, Qt::Key_End);

@@ -1,13 +1,19 @@
 // Saves a picture of the main window showing each tab (a page taller than the window once more
-// for each further screenful, scrolled down), and one with the About menu open, into
-// screenshots/ of the test folder of the build tree.
+// for each further screenful, scrolled down), one with the About menu open, the About windows,
+// the whole SHE page and its inspector, and both KeyExchange variants into screenshots/ of the
+// test folder of the build tree.
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "gui/app/background_work.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_registry.h"
 #include "gui/app/tab_bar.h"
+#include "gui/pages/she_inspector_dialog.h"
+#include "support/page_fixture.h"
 #include "support/test_workbench.h"
 
 using namespace ostrel::gui;
@@ -37,6 +43,48 @@ private slots:
         }
         click_tab(*bench.window, QStringLiteral("About"));
         QVERIFY(save_grab(bench.window.get(), QStringLiteral("screenshots/9_about_menu.png")));
+    }
+
+    // The SHE page from top to bottom after a calculation, and the inspector it opens on it.
+    void she_inspector() {
+        TestWorkbench bench;
+        QWidget* page = bench.window->pages().page(QStringLiteral("SHE"));
+        for (const char* button : {"she_calculate_m123_button", "she_calculate_m45_button", "she_inspector_button"}) {
+            QTest::mouseClick(page->findChild<QPushButton*>(button), Qt::LeftButton);
+        }
+        auto* dialog = page->findChild<SheInspectorDialog*>(QStringLiteral("she_inspector_dialog"));
+        QVERIFY(dialog != nullptr && dialog->isVisible());
+        QTest::qWait(50);
+        QVERIFY(save_grab(page->findChild<ScrollablePageBody*>(QStringLiteral("she_tab_canvas"))->content(),
+                          QStringLiteral("screenshots/0_she_whole_page.png")));
+        QVERIFY(save_grab(dialog, QStringLiteral("screenshots/she_inspector.png")));
+    }
+
+    // Both variants of the KeyExchange page with keys and shared keys filled in, top and bottom.
+    void key_exchange_variants() {
+        PageFixture tab(QStringLiteral("KeyExchange"));
+        auto* body = tab.page->findChild<ScrollablePageBody*>();
+        QVERIFY(body != nullptr);
+        for (const QString& algorithm : {QStringLiteral("DH"), QStringLiteral("ECDH")}) {
+            tab.driver.select(algorithm);
+            const QString prefix = algorithm.toLower() + "_";
+            for (const QString& action : {QStringLiteral("generate"), QStringLiteral("calculate")}) {
+                for (const QString& party : {QStringLiteral("sender"), QStringLiteral("receiver")}) {
+                    const QString work_name = "dh_" + party + (action == "generate" ? "_keypair_work" : "_shared_key_work");
+                    auto* work = tab.page->findChild<BackgroundWork*>(work_name);
+                    QSignalSpy finished(work, &BackgroundWork::finished);
+                    tab.driver.press(prefix + party + "_" + action + "_button");
+                    if (work->running()) QVERIFY(finished.wait(60'000));
+                }
+            }
+            QScrollBar* scroll = body->verticalScrollBar();
+            for (const QString& part : {QStringLiteral("top"), QStringLiteral("bottom")}) {
+                scroll->setValue(part == "top" ? 0 : scroll->maximum());
+                QTest::qWait(50);
+                const QString file = QStringLiteral("screenshots/7_keyexchange_%1_%2.png").arg(algorithm.toLower(), part);
+                QVERIFY2(save_grab(tab.bench.window.get(), file), qPrintable(file));
+            }
+        }
     }
 
     void about_windows() {

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -56,6 +59,15 @@ private slots:
         QFETCH(bool, fast);
         QTemporaryDir folder;
         QCOMPARE(fast_startup_requested(arguments, folder.filePath("absent.json")), fast);
+    }
+
+    // A pipe or a folder in config.json's place is no configuration, and reading it does not wait.
+    void config_that_is_no_regular_file() {
+        QTemporaryDir folder;
+        const QString pipe = folder.filePath("config.json");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QVERIFY(!fast_startup_requested({"ostreldravik"}, pipe));
+        QVERIFY(!fast_startup_requested({"ostreldravik"}, folder.path()));
     }
 
     void command_line_wins_over_config() {

@@ -161,7 +161,7 @@ private slots:
                                                 << SP_PLAINTEXT << "sym_encrypt_button"
                                                 << "加密失败: AES CBC模式IV长度必须为16字节，当前长度: 15字节";
         QTest::newRow("key not hex") << "AES" << "ECB" << "NoPadding" << "0g" << "" << SP_PLAINTEXT
-                                     << "sym_encrypt_button" << "密钥(Key)格式错误:\n无效的十六进制字符串: 包含非法字符: g";
+                                     << "sym_encrypt_button" << "密钥(Key)格式错误:\n无效的十六进制字符串: 第2个字符不是十六进制数字";
     }
     void refusals_keep_the_fields_and_the_previous_result() {
         QFETCH(QString, algorithm);

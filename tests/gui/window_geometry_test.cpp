@@ -1,4 +1,7 @@
+#include <sys/stat.h>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include "gui/app/window_geometry.h"
@@ -113,6 +116,22 @@ private slots:
         QVERIFY(!window.isVisible());
         QVERIFY(!QFile::exists(options.window_state_file));
         QVERIFY(dialogs.shown.empty());
+    }
+
+    // A pipe in the state file's place would block the start until someone writes to it.
+    void a_pipe_is_no_state_file() {
+        QTemporaryDir folder;
+        const MainWindowOptions options = test_window_options(folder);
+        QCOMPARE(::mkfifo(QFile::encodeName(options.window_state_file).constData(), 0600), 0);
+        RecordingDialogService dialogs;
+        HSMCryptoGUI window(dialogs, options);
+        QCOMPARE(window.size(), QSize(900, 800));
+        QCOMPARE(window.pos(), QPoint(510, 140));
+        window.show();
+        window.move(130, 70);
+        QVERIFY(window.close());
+        QVERIFY(QFileInfo(options.window_state_file).isFile());  // written whole in the pipe's place
+        QCOMPARE(read_stored_geometry(options.window_state_file), std::optional<QString>("900x800+130+70"));
     }
 
     void saved_state_restores_the_same_window() {

@@ -13,6 +13,12 @@ namespace {
 
 const char* digest_name(std::string_view hash_name) { return hash_name == "SHA-384" ? "SHA384" : "SHA256"; }
 
+EvpPkeyPtr p256_private_key(std::string_view private_key_pem) {
+    EvpPkeyPtr key = read_private_key_pem(private_key_pem, "EC");
+    if (!is_p256_key(key.get())) throw Error("私钥不是P-256椭圆曲线密钥");
+    return key;
+}
+
 void check(int result) {
     if (result != 1) throw Error(openssl_error_text());
 }
@@ -27,11 +33,14 @@ KeyPairText CustomECDSA_secp256r1::make_key() const {
     });
 }
 
+std::string CustomECDSA_secp256r1::public_key(std::string_view private_key_pem) const {
+    return public_key_pem(p256_private_key(private_key_pem).get());
+}
+
 Bytes CustomECDSA_secp256r1::sign(std::string_view private_key_pem, ByteView message,
                                   std::string_view hash_name) const {
     return with_error_prefix("ECDSA签名失败: ", [&] {
-        const EvpPkeyPtr key = read_private_key_pem(private_key_pem, "EC");
-        if (!is_p256_key(key.get())) throw Error("私钥不是P-256椭圆曲线密钥");
+        const EvpPkeyPtr key = p256_private_key(private_key_pem);
         const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
         if (!ctx) throw Error(openssl_error_text());
         check(EVP_DigestSignInit_ex(ctx.get(), nullptr, digest_name(hash_name), nullptr, nullptr, key.get(), nullptr));

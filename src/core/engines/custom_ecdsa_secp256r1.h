@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/bytes.h"
@@ -15,6 +16,9 @@ class CustomECDSA_secp256r1 {
 public:
     // Unencrypted PKCS#8 and SubjectPublicKeyInfo PEM; Error "ECDSA密钥生成失败: {error}".
     KeyPairText make_key() const;
+    // The SubjectPublicKeyInfo PEM of a private key as sign() takes it. Throws Error with the
+    // plain reason: an unreadable text, or "私钥不是P-256椭圆曲线密钥".
+    std::string public_key(std::string_view private_key_pem) const;
     // The DER signature (70 to 72 bytes as a rule) of an unencrypted PKCS#8 or SEC 1 private key;
     // Error "ECDSA签名失败: {error}".
     Bytes sign(std::string_view private_key_pem, ByteView message, std::string_view hash_name = "SHA-256") const;

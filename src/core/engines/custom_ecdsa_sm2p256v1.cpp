@@ -62,6 +62,20 @@ KeyPairText CustomECDSA_SM2P256V1::make_key() const {
     return with_error_prefix("SM2密钥生成失败: ", [this] { return provider_->generate_keypair_pem(); });
 }
 
+std::string CustomECDSA_SM2P256V1::public_key(std::string_view private_key_text) const {
+    const BigNumber scalar = private_scalar_from_text(private_key_text);
+    check_sm2_private_scalar(scalar);
+    const PrimeCurve& curve = sm2p256v1_curve();
+    const CurvePoint point = scalar_mult(scalar, curve.generator(), curve);
+    if (!point) throw Error("公钥计算失败");
+    Bytes encoded = {0x04};
+    for (const BigNumber* coordinate : {&point->x, &point->y}) {
+        const Bytes bytes = coordinate->to_bytes(32);
+        encoded.insert(encoded.end(), bytes.begin(), bytes.end());
+    }
+    return pem_armour("PUBLIC KEY", sm2_public_key_der(encoded));
+}
+
 Bytes CustomECDSA_SM2P256V1::sign(std::string_view private_key_text, ByteView message) const {
     return with_error_prefix("SM2签名失败: ", [&] {
         return sm2_sign_raw(private_scalar_from_text(private_key_text), BigNumber::from_bytes(message));

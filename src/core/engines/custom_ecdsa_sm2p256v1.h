@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/bytes.h"
@@ -22,6 +23,10 @@ public:
 
     // The provider's PEM pair; Error "SM2密钥生成失败: {error}".
     KeyPairText make_key() const;
+    // The public key of a private key text in any form sign() takes, as "PUBLIC KEY" PEM (91-byte
+    // SubjectPublicKeyInfo, no line feed after the END line). Throws Error with the plain reason:
+    // an unreadable text, or "私钥必须在1到n-2之间" as sign() refuses it.
+    std::string public_key(std::string_view private_key_text) const;
     // Error "SM2签名失败: {error}".
     Bytes sign(std::string_view private_key_text, ByteView message) const;
     // A signature of other than 64 bytes, r or s outside [1, n - 1], an unreadable key or a

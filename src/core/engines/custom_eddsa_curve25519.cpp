@@ -24,7 +24,7 @@ EvpPkeyPtr private_key_from_text(std::string_view text) {
         if (!is_key_of_type(key.get(), "ED25519")) throw Error("私钥不是Ed25519密钥");
         return key;
     }
-    const Bytes raw = hex_to_bytes(text);
+    const Bytes raw = hex_to_bytes(text, HexField::Key);
     if (raw.size() != CustomEdDSA_Curve25519::KEY_SIZE_BYTES) throw Error("私钥必须是32字节");
     EvpPkeyPtr key(EVP_PKEY_new_raw_private_key(EVP_PKEY_ED25519, nullptr, raw.data(), raw.size()));
     if (!key) throw Error(openssl_error_text());
@@ -52,6 +52,10 @@ KeyPairText CustomEdDSA_Curve25519::make_key() const {
         if (!key) throw Error(openssl_error_text());
         return KeyPairText{private_key_pem(key.get()), public_key_pem(key.get())};
     });
+}
+
+std::string CustomEdDSA_Curve25519::public_key(std::string_view private_key_text) const {
+    return public_key_pem(private_key_from_text(private_key_text).get());
 }
 
 Bytes CustomEdDSA_Curve25519::sign(std::string_view private_key_text, ByteView message) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "core/bytes.h"
@@ -17,6 +18,9 @@ public:
 
     // Unencrypted PKCS#8 and SubjectPublicKeyInfo PEM; Error "EdDSA密钥生成失败: {error}".
     KeyPairText make_key() const;
+    // The public key of a private key text in any form sign() takes, as SubjectPublicKeyInfo
+    // PEM. Throws Error with the plain reason, e.g. "私钥必须是32字节".
+    std::string public_key(std::string_view private_key_text) const;
     // Error "EdDSA签名失败: {error}", e.g. "私钥必须是32字节" for a hex key of another length.
     Bytes sign(std::string_view private_key_text, ByteView message) const;
     // A hex key of other than 32 bytes, a signature of other than 64 bytes and every other

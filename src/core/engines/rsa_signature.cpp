@@ -70,6 +70,12 @@ int rsa_private_key_bits(std::string_view private_key_pem) {
     return EVP_PKEY_get_bits(rsa_private_key(private_key_pem).get());
 }
 
+int rsa_public_key_bits(std::string_view public_key_pem) {
+    const EvpPkeyPtr key = read_public_key_pem(public_key_pem, "RSA");
+    if (!is_key_of_type(key.get(), "RSA")) throw Error("公钥不是RSA密钥");
+    return EVP_PKEY_get_bits(key.get());
+}
+
 Bytes rsa_sign(const RsaSignatureScheme& scheme, std::string_view private_key_pem, ByteView message) {
     const EvpPkeyPtr key = rsa_private_key(private_key_pem);
     const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
@@ -103,6 +109,10 @@ bool rsa_verify(const RsaSignatureScheme& scheme, std::string_view public_key_pe
     } catch (const std::exception&) {
         return false;
     }
+}
+
+std::string rsa_public_key_of(std::string_view private_key_pem) {
+    return public_key_pem(rsa_private_key(private_key_pem).get());
 }
 
 }  // namespace ostrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/bytes.h"
@@ -27,8 +28,10 @@ void check_rsa_public_exponent(const BigNumber& public_exponent);
 // PEM ("RSA PRIVATE KEY"), the public key as SubjectPublicKeyInfo PEM.
 KeyPairText generate_rsa_key(int bits, const BigNumber& public_exponent);
 
-// The size in bits of the modulus of a PEM private key (PKCS#1 or PKCS#8).
+// The size in bits of the modulus of a PEM private key (PKCS#1 or PKCS#8), or of a
+// SubjectPublicKeyInfo public key. Throws Error for a text that is no RSA key of that kind.
 int rsa_private_key_bits(std::string_view private_key_pem);
+int rsa_public_key_bits(std::string_view public_key_pem);
 
 // Signs with a PEM private key (PKCS#1 or unencrypted PKCS#8). Throws Error with the reason:
 // an unreadable key, a key that is not RSA, OpenSSL's refusal (e.g. a salt too long for the key).
@@ -37,5 +40,8 @@ Bytes rsa_sign(const RsaSignatureScheme& scheme, std::string_view private_key_pe
 // Every problem, an unreadable public key included, gives false.
 bool rsa_verify(const RsaSignatureScheme& scheme, std::string_view public_key_pem, ByteView message,
                 ByteView signature);
+
+// The SubjectPublicKeyInfo PEM of a PEM private key (PKCS#1 or PKCS#8); Error as rsa_sign's.
+std::string rsa_public_key_of(std::string_view private_key_pem);
 
 }  // namespace ostrel

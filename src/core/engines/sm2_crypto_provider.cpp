@@ -111,7 +111,7 @@ std::string SM2CryptoProvider::_compute_public_key(std::string_view private_key_
 
 KeyPairText SM2CryptoProvider::_hex_to_pem(std::string_view private_key_hex, std::string_view public_key_hex) {
     if (private_key_hex.size() != PRIVATE_KEY_DIGITS) throw Error("SM2私钥必须是64个十六进制字符");
-    const Bytes scalar = hex_to_bytes(private_key_hex);
+    const Bytes scalar = hex_to_bytes(private_key_hex, HexField::Key);
     Bytes point;
     if (public_key_hex.size() == PUBLIC_KEY_DIGITS) {
         point = hex_to_bytes(public_key_hex);

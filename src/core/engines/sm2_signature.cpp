@@ -42,11 +42,17 @@ BigNumber x_of_multiple_of_generator(const EC_GROUP* group, const BigNumber& k) 
 
 }  // namespace
 
+void check_sm2_private_scalar(const BigNumber& private_scalar) {
+    if (private_scalar < BigNumber(1) || private_scalar > sm2p256v1_curve().n - BigNumber(2)) {
+        throw Error("私钥必须在1到n-2之间");
+    }
+}
+
 Bytes sm2_sign_raw(const BigNumber& private_scalar, const BigNumber& e) {
     const PrimeCurve& curve = sm2p256v1_curve();
     const BigNumber& n = curve.n;
     const BigNumber one(1);
-    if (private_scalar < one || private_scalar > n - BigNumber(2)) throw Error("私钥必须在1到n-2之间");
+    check_sm2_private_scalar(private_scalar);
     const EC_GROUP* group = curve_group(curve);
     const BigNumber inverse = inverse_mod_order(private_scalar + one);
     const BigNumber e_mod_n = e.mod(n);  // e may be as long as a firmware image

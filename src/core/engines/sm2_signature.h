@@ -14,10 +14,13 @@ namespace ostrel {
 
 inline constexpr std::size_t SM2_SIGNATURE_SIZE = 64;  // r || s, 32 bytes each, big-endian
 
+// Throws Error "私钥必须在1到n-2之间" for a private scalar outside [1, n - 2], the range where
+// 1 + d has an inverse and d is not the negative of 1.
+void check_sm2_private_scalar(const BigNumber& private_scalar);
+
 // (x1, y1) = k*G with a fresh nonce k from OpenSSL's secure generator, r = (e + x1) mod n,
 // s = (1 + d)^-1 * (k - r*d) mod n; a nonce giving r = 0, r + k = n or s = 0 is replaced by a new
-// one, as the standard asks. Throws Error "私钥必须在1到n-2之间" for a private scalar outside
-// [1, n - 2], the range where 1 + d has an inverse and d is not the negative of 1.
+// one, as the standard asks. The private scalar is checked by check_sm2_private_scalar.
 Bytes sm2_sign_raw(const BigNumber& private_scalar, const BigNumber& e);
 
 // Valid when r and s lie in [1, n - 1], t = (r + s) mod n is not 0, and (e + x1') mod n = r for

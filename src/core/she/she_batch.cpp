@@ -1,6 +1,7 @@
 #include "core/she/she_batch.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/atomic_file.h"
 #include "core/error.h"
@@ -104,6 +105,14 @@ bool SheBatch::next(SheBatchRow& row) {
 void SheBatch::compute(SheBatchRow& row) const {
     SheFields fields;
     for (std::size_t i = 0; i < FORM_FIELD_OF.size(); ++i) fields.*FORM_FIELD_OF[i] = row.fields[column_of_[i]];
+    // A station whose input lost a key column must not write the form's all-zero key into every
+    // module, so a batch takes no default for the keys (the numbers keep theirs).
+    for (const auto& [column, key] : {std::pair{"kauth", &fields.kauth}, std::pair{"kid", &fields.kid}}) {
+        if (trim_text(*key).empty()) {
+            row.fields.back() = she_batch_blank_key_message(column);
+            return;
+        }
+    }
     try {
         const SheM123Result result = calculate_she_m123(fields);
         const MemoryUpdateMessage& message = result.message;
@@ -143,6 +152,10 @@ SheBatchTotals run_she_batch_to_file(std::istream& in, const std::filesystem::pa
     const SheBatchTotals totals = run_she_batch(in, [&file](std::string_view text) { file.write(text); });
     file.commit();
     return totals;
+}
+
+std::string she_batch_blank_key_message(std::string_view column) {
+    return std::string(column) + " is blank: a batch row must give its key (the all-zero default is not used)";
 }
 
 std::string she_batch_summary(const SheBatchTotals& totals) {

@@ -32,9 +32,10 @@ struct SheBatchRow {
 
 // Reads a batch's input: the header line at construction, then one result row per input row.
 //
-// Each row is computed exactly as the SHE form computes its fields (blank fields take the form's
-// defaults, the same checks in the same order, the same messages): a refused row carries the
-// form's message in its error column. A malformed CSV row (see CsvReader) or one with another
+// Each row is computed exactly as the SHE form computes its fields (blank numbers and UID take the
+// form's defaults, the same checks in the same order, the same messages): a refused row carries
+// the form's message in its error column. Unlike the form, a blank kauth or kid is refused with
+// she_batch_blank_key_message: a production batch writes no all-zero key. A malformed CSV row (see CsvReader) or one with another
 // number of fields than the header is refused with "line {n}: {reason}". Rows whose fields are
 // all empty, such as blank lines, are no rows and are skipped.
 class SheBatch {
@@ -67,12 +68,16 @@ struct SheBatchTotals {
 using TextSink = std::function<void(std::string_view)>;
 
 // The whole batch as CSV: the output header, then one line per input row, each handed to `sink`
-// as soon as it is computed. Throws Error for a bad header, before anything is written.
+// as soon as it is computed. Throws Error for a bad header, before anything is written. A read
+// error must throw out of `in` (see InputStream) rather than end it, or the batch ends short.
 SheBatchTotals run_she_batch(std::istream& in, const TextSink& sink);
 
 // The same into a file that is written whole or not at all (also when rows were refused: they
 // are part of the output). The file holds keys: it is readable by its owner only.
 SheBatchTotals run_she_batch_to_file(std::istream& in, const std::filesystem::path& out);
+
+// The error column of a row whose key column ("kauth" or "kid") is blank.
+std::string she_batch_blank_key_message(std::string_view column);
 
 // One line for the end of a batch: "3 rows, 1 refused (see the error column)", or "3 rows".
 std::string she_batch_summary(const SheBatchTotals& totals);

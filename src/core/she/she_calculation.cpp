@@ -1,9 +1,8 @@
 #include "core/she/she_calculation.h"
 
-#include <cstdio>
-
 #include "core/error.h"
 #include "core/error_prefix.h"
+#include "core/input_excerpt.h"
 #include "core/she/hex_number.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
@@ -22,20 +21,16 @@ constexpr const char* BANK_RANGES = "1-D, 14-1D, 24-2D, 34-3D, 44-4D";
 
 std::string describe_character(char32_t c) {
     if (c == U' ') return "空格";
-    if (c < 0x20 || c == 0x7F || is_unicode_space(c)) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-        return code;
-    }
+    if (!is_visible_character(c)) return visible_character(c);
     std::string quoted = "'";
-    quoted += encode_utf8(std::u32string_view(&c, 1));
+    quoted += visible_character(c);
     quoted += '\'';
     return quoted;
 }
 
 bool is_hex_digit(char32_t c) { return c < 0x80 && hex_digit_value(static_cast<char>(c)) >= 0; }
 
-std::size_t character_count(std::string_view text) { return decode_utf8(text).size(); }
+std::size_t character_count(std::string_view text) { return utf8_length(text); }
 
 void require_length(std::string_view name, std::string_view text, std::size_t characters, std::size_t bytes) {
     if (character_count(text) != characters) {
@@ -44,19 +39,20 @@ void require_length(std::string_view name, std::string_view text, std::size_t ch
     }
 }
 
-void require_hex_digits(std::string_view name, std::string_view text) {
+// A key's refusal names the position only; the UID is no secret, so its character is described.
+void require_hex_digits(std::string_view name, std::string_view text, HexField field) {
     const std::u32string characters = decode_utf8(text);
     for (std::size_t i = 0; i < characters.size(); ++i) {
         if (!is_hex_digit(characters[i])) {
-            refuse_input(std::string(name) + "第" + std::to_string(i + 1) + "个字符不是十六进制数字: " +
-                         describe_character(characters[i]));
+            const std::string position = std::string(name) + "第" + std::to_string(i + 1) + "个字符不是十六进制数字";
+            refuse_input(field == HexField::Key ? position : position + ": " + describe_character(characters[i]));
         }
     }
 }
 
 HexNumber require_hex_number(std::string_view name, const std::string& text) {
     const std::optional<HexNumber> number = read_hex_number(text);
-    if (!number) refuse_input(std::string(name) + "格式错误，无法转换为十六进制整数: '" + text + "'");
+    if (!number) refuse_input(std::string(name) + "格式错误，无法转换为十六进制整数: '" + input_excerpt(text) + "'");
     return *number;
 }
 
@@ -69,11 +65,11 @@ std::int64_t require_slot(std::string_view name, const std::string& text) {
 MemoryUpdateInfo validated_info(const SheFields& f) {
     require_length("KAuthID", f.kauth, 32, 16);
     require_length("KID", f.kid, 32, 16);
-    require_hex_digits("KAuthID", f.kauth);
-    require_hex_digits("KID", f.kid);
+    require_hex_digits("KAuthID", f.kauth, HexField::Key);
+    require_hex_digits("KID", f.kid, HexField::Key);
     if (!f.uid.empty()) {
         require_length("UID", f.uid, 30, 15);
-        require_hex_digits("UID", f.uid);
+        require_hex_digits("UID", f.uid, HexField::Data);
     }
     MemoryUpdateInfo info;
     info.ID = require_slot("ID", f.id);
@@ -126,10 +122,10 @@ SheM45Result calculate_she_m45(const std::optional<MemoryUpdateInfo>& kept) {
     });
 }
 
-Bytes read_she_hex_field(std::string_view name, std::string_view text, std::size_t size) {
+Bytes read_she_hex_field(std::string_view name, std::string_view text, std::size_t size, HexField field) {
     const std::string trimmed = trim_text(text);
     require_length(name, trimmed, 2 * size, size);
-    require_hex_digits(name, trimmed);
+    require_hex_digits(name, trimmed, field);
     return hex_to_bytes(trimmed);
 }
 

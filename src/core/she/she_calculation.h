@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/she/memory_update.h"
+#include "core/tools/hex_text.h"
 
 namespace ostrel::she {
 
@@ -52,8 +53,9 @@ SheM45Result calculate_she_m45(const std::optional<MemoryUpdateInfo>& kept);
 
 // The form's rule for a hex field of fixed size (KAuthID, KID, UID), for the SHE tools that read
 // such fields beside the form: the text trimmed, then exactly 2 × size hexadecimal digits.
-// Throws Error "输入格式错误: {reason}" with the form's reasons, the field named as `name`.
-Bytes read_she_hex_field(std::string_view name, std::string_view text, std::size_t size);
+// Throws Error "输入格式错误: {reason}" with the form's reasons, the field named as `name`; for a
+// key (HexField::Key) a bad character is named by its position only.
+Bytes read_she_hex_field(std::string_view name, std::string_view text, std::size_t size, HexField field);
 
 // Texts of the form's notices and boxes.
 inline constexpr const char* SHE_NEED_M123_MESSAGE = "请先计算M1,M2,M3消息";

@@ -231,42 +231,54 @@ SheInspection inspect_memory_update(ByteView KEY_AuthID, const MemoryUpdateMessa
 }
 
 SheInspection inspect_she_fields(const SheInspectFields& fields) {
-    const auto optional_field = [](const char* name, const std::string& text, std::size_t size) {
-        return trim_text(text).empty() ? Bytes{} : read_she_hex_field(name, text, size);
+    const auto optional_field = [](const char* name, const std::string& text, std::size_t size, HexField field) {
+        return trim_text(text).empty() ? Bytes{} : read_she_hex_field(name, text, size, field);
     };
-    const Bytes kauth = read_she_hex_field("KAuthID", fields.kauth, 16);
+    const Bytes kauth = read_she_hex_field("KAuthID", fields.kauth, 16, HexField::Key);
     MemoryUpdateMessage message;
-    message.M1 = read_she_hex_field("M1", fields.m1, 16);
-    message.M2 = read_she_hex_field("M2", fields.m2, 32);
-    message.M3 = read_she_hex_field("M3", fields.m3, 16);
-    message.M4 = optional_field("M4", fields.m4, 32);
-    message.M5 = optional_field("M5", fields.m5, 16);
-    const Bytes kid = optional_field("KID", fields.kid, 16);
+    message.M1 = read_she_hex_field("M1", fields.m1, 16, HexField::Data);
+    message.M2 = read_she_hex_field("M2", fields.m2, 32, HexField::Data);
+    message.M3 = read_she_hex_field("M3", fields.m3, 16, HexField::Data);
+    message.M4 = optional_field("M4", fields.m4, 32, HexField::Data);
+    message.M5 = optional_field("M5", fields.m5, 16, HexField::Data);
+    const Bytes kid = optional_field("KID", fields.kid, 16, HexField::Key);
     return inspect_memory_update(kauth, message, kid);
 }
 
-std::vector<std::string> she_inspection_lines(const SheInspection& inspection) {
-    std::vector<std::string> lines;
-    lines.push_back("UID: " + bytes_to_upper_hex(inspection.UID));
-    lines.push_back(id_line(inspection));
-    lines.push_back("AuthID: low four bits " + hex_number(inspection.authid_low_bits));
+std::vector<SheInspectionLine> she_inspection_report(const SheInspection& inspection) {
+    std::vector<SheInspectionLine> lines;
+    const auto decoded = [&lines](std::string text) { lines.push_back({std::move(text), std::nullopt}); };
+    const auto stated = [&lines](const SheCheck& check) { lines.push_back({check.message, check.outcome}); };
+    decoded("UID: " + bytes_to_upper_hex(inspection.UID));
+    decoded(id_line(inspection));
+    decoded("AuthID: low four bits " + hex_number(inspection.authid_low_bits));
     auto check = inspection.checks.begin();
-    lines.push_back((check++)->message);  // M3, which decides whether M2 can be read
+    stated(*check++);  // M3, which decides whether M2 can be read
     if (inspection.m2) {
-        lines.push_back("C_ID: " + hex_number(inspection.m2->C_ID) + " (" + std::to_string(inspection.m2->C_ID) + ")");
-        lines.push_back("F_ID: " + hex_number(inspection.m2->F_ID) + " (" + flag_names(inspection.m2->F_ID) + ")");
-        lines.push_back("KEY_NEW: " + bytes_to_upper_hex(inspection.m2->KEY_NEW));
+        decoded("C_ID: " + hex_number(inspection.m2->C_ID) + " (" + std::to_string(inspection.m2->C_ID) + ")");
+        decoded("F_ID: " + hex_number(inspection.m2->F_ID) + " (" + flag_names(inspection.m2->F_ID) + ")");
+        decoded("KEY_NEW: " + bytes_to_upper_hex(inspection.m2->KEY_NEW));
     } else {
-        lines.push_back("C_ID, F_ID, KEY_NEW: not shown, M2 is not authenticated");
+        lines.push_back({"C_ID, F_ID, KEY_NEW: not shown, M2 is not authenticated", CheckOutcome::NotChecked});
     }
     std::string failed;
     for (const SheCheck& each : inspection.checks) {
         if (each.outcome != CheckOutcome::Failed) continue;
         failed += failed.empty() ? each.part : ", " + each.part;
     }
-    for (; check != inspection.checks.end(); ++check) lines.push_back(check->message);
-    lines.push_back(failed.empty() ? "All checks passed" : "Failed: " + failed);
+    for (; check != inspection.checks.end(); ++check) stated(*check);
+    if (failed.empty()) {
+        lines.push_back({"All checks passed", CheckOutcome::Passed});
+    } else {
+        lines.push_back({"Failed: " + failed, CheckOutcome::Failed});
+    }
     return lines;
+}
+
+std::vector<std::string> she_inspection_lines(const SheInspection& inspection) {
+    std::vector<std::string> texts;
+    for (SheInspectionLine& line : she_inspection_report(inspection)) texts.push_back(std::move(line.text));
+    return texts;
 }
 
 }  // namespace ostrel::she

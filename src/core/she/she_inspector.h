@@ -70,9 +70,19 @@ struct SheInspectFields {
 // "输入格式错误: {reason}" for a field that breaks them, in the order of the fields.
 SheInspection inspect_she_fields(const SheInspectFields& fields);
 
-// The inspection as the text lines a user reads: the decoded fields ("UID: ...", "ID: ..."),
-// each check's sentence, and a last line that sums the outcome up. Keys and messages appear
-// as upper-case hex.
+// One line of the inspection as a user reads it, with the outcome it states: a check's outcome
+// for the sentence of a check, Passed or Failed for the last line, none for a decoded field.
+struct SheInspectionLine {
+    std::string text;
+    std::optional<CheckOutcome> outcome;
+};
+
+// The inspection as the lines a user reads: the decoded fields ("UID: ...", "ID: ..."), each
+// check's sentence, and a last line that sums the outcome up. Keys and messages appear as
+// upper-case hex.
+std::vector<SheInspectionLine> she_inspection_report(const SheInspection& inspection);
+
+// The texts of she_inspection_report, for a front end that shows no outcomes beside them.
 std::vector<std::string> she_inspection_lines(const SheInspection& inspection);
 
 // Sentences of the checks that the tests and the front ends refer to.

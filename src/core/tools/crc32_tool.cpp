@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
+#include <vector>
 
-#include "core/atomic_file.h"
 #include "core/engines/custom_crc32.h"
 #include "core/error.h"
+#include "core/error_prefix.h"
 #include "core/tools/hex_text.h"
+#include "core/tools/input_file.h"
 #include "core/tools/utf8.h"
 
 namespace ostrel {
@@ -15,19 +17,24 @@ namespace {
 
 bool is_group_separator(char c) { return c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
+// Reads the text in place. Blanks and line feeds count nowhere, so a pair may be split by them;
+// tab, carriage return, vertical tab and form feed are skipped only between pairs.
 Bytes read_hex_groups(std::string_view text) {
+    std::size_t at = 0;
+    // The next character that is not a blank or a line feed, or -1 at the end.
+    const auto next = [&]() -> int {
+        while (at < text.size() && (text[at] == ' ' || text[at] == '\n')) ++at;
+        return at < text.size() ? static_cast<unsigned char>(text[at++]) : -1;
+    };
     Bytes out;
     out.reserve(text.size() / 2);
-    for (std::size_t i = 0; i < text.size();) {
-        if (is_group_separator(text[i])) {
-            ++i;
-            continue;
-        }
-        const int high = hex_digit_value(text[i]);
-        const int low = i + 1 < text.size() ? hex_digit_value(text[i + 1]) : -1;
+    for (int first = next(); first >= 0; first = next()) {
+        if (is_group_separator(static_cast<char>(first))) continue;
+        const int second = next();
+        const int high = hex_digit_value(static_cast<char>(first));
+        const int low = second < 0 ? -1 : hex_digit_value(static_cast<char>(second));
         if (high < 0 || low < 0) throw Error("无效的十六进制数据");
         out.push_back(static_cast<std::uint8_t>(high << 4 | low));
-        i += 2;
     }
     return out;
 }
@@ -57,23 +64,24 @@ Crc32Result crc32_result(std::uint32_t value) {
 }
 
 Crc32Result calculate_crc32(std::string_view data_text) {
-    const std::string text = strip_blanks(trim_text(data_text));
+    // Trimmed text always starts with a character that is not white space, so it is empty
+    // exactly when nothing but blanks and line feeds was typed.
+    const std::string_view text = trimmed_view(data_text);
     if (text.empty()) throw Error("请输入需要检验的数据");
     return crc32_result(CustomCRC32().compute(read_hex_groups(text)));
 }
 
 Crc32Result calculate_crc32_of_file(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw Error("计算失败: 无法读取文件: " + path_text(path));
-    CustomCRC32 crc;
-    std::array<char, 1 << 16> buffer;
-    while (file) {
-        file.read(buffer.data(), buffer.size());
-        crc.update(ByteView(reinterpret_cast<const std::uint8_t*>(buffer.data()),
-                            static_cast<std::size_t>(file.gcount())));
-    }
-    if (file.bad()) throw Error("计算失败: 无法读取文件: " + path_text(path));
-    return crc32_result(crc.value());
+    return with_error_prefix("计算失败: 无法读取文件: ", [&] {
+        std::uint64_t size = 0;
+        std::ifstream file = open_input_file(path, size);
+        CustomCRC32 crc;
+        std::vector<char> buffer(1 << 16);
+        while (const std::size_t n = read_input_chunk(file, path, buffer.data(), buffer.size())) {
+            crc.update(ByteView(reinterpret_cast<const std::uint8_t*>(buffer.data()), n));
+        }
+        return crc32_result(crc.value());
+    });
 }
 
 }  // namespace ostrel

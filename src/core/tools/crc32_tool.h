@@ -30,8 +30,8 @@ Crc32ModelText crc32_model_text();
 // tab, carriage return, vertical tab and form feed are skipped between two-digit groups only.
 Crc32Result calculate_crc32(std::string_view data_text);
 
-// The CRC of a file's bytes, read piece by piece (any size); Error "计算失败: 无法读取文件: {path}"
-// when it cannot be read.
+// The CRC of a file's bytes, read piece by piece (any size); Error
+// "计算失败: 无法读取文件: {path}: {the operating system's reason}" when it cannot be read.
 Crc32Result calculate_crc32_of_file(const std::filesystem::path& path);
 
 }  // namespace ostrel

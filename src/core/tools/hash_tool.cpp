@@ -1,16 +1,14 @@
 #include "core/tools/hash_tool.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <system_error>
+#include <optional>
 #include <vector>
 
-#include "core/atomic_file.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
 #include "core/tools/hex_text.h"
+#include "core/tools/input_file.h"
 #include "core/tools/utf8.h"
 
 namespace ostrel {
@@ -23,31 +21,9 @@ constexpr std::size_t FILE_CHUNK = 1 << 17;
 // Every failure of loading or digesting a file reaches the user as one "文件加载失败" text.
 constexpr const char* FILE_LOADING_FAILED = "文件加载失败: ";
 
-[[noreturn]] void fail_loading(const std::filesystem::path& path, const std::string& reason) {
-    throw Error(path_text(path) + ": " + reason);
-}
-
-// Opens a file for reading and gives its size (0 when it has none, such as a pipe).
-std::ifstream open_for_hash(const std::filesystem::path& path, std::uint64_t& size) {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (ec) fail_loading(path, ec.message());
-    if (std::filesystem::is_directory(status)) {
-        fail_loading(path, std::make_error_code(std::errc::is_a_directory).message());
-    }
-    size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(path, ec) : 0;
-    if (ec) size = 0;
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail_loading(path, errno != 0 ? std::strerror(errno) : "无法打开文件");
-    return in;
-}
-
 // Reads up to buffer.size() bytes (fewer only at the end); throws on a read error.
 std::size_t read_chunk(std::ifstream& in, const std::filesystem::path& path, std::vector<char>& buffer) {
-    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    if (in.bad()) fail_loading(path, "读取文件时出错");
-    return static_cast<std::size_t>(in.gcount());
+    return read_input_chunk(in, path, buffer.data(), buffer.size());
 }
 
 ByteView as_bytes(const std::vector<char>& buffer, std::size_t size) {
@@ -71,15 +47,16 @@ std::string readable_size(std::uint64_t size) {
 }  // namespace
 
 std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text) {
-    const std::string text = trim_text(data_text);
+    const std::string_view text = trimmed_view(data_text);
     if (text.empty()) throw Error("请输入数据");
     return with_error_prefix("哈希计算失败: ", [&] {
-        Bytes data;
+        std::optional<Bytes> hex;
         try {
-            data = hex_to_bytes(text);
+            hex = hex_to_bytes(text);
         } catch (const Error&) {
-            data.assign(text.begin(), text.end());
+            // Not hex: the text's own bytes are digested.
         }
+        const ByteView data = hex ? ByteView(*hex) : ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
         return bytes_to_hex(digest(algorithm, data));
     });
 }
@@ -87,7 +64,7 @@ std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text
 std::optional<std::string> load_file_for_hash(const std::filesystem::path& path) {
     return with_error_prefix(FILE_LOADING_FAILED, [&]() -> std::optional<std::string> {
         std::uint64_t size = 0;
-        std::ifstream in = open_for_hash(path, size);
+        std::ifstream in = open_input_file(path, size);
         if (size > HASH_FIELD_FILE_LIMIT) return std::nullopt;
         // One byte more than the limit tells a file that grew meanwhile, or a pipe, from one that fits.
         std::vector<char> buffer(HASH_FIELD_FILE_LIMIT + 1);
@@ -101,7 +78,7 @@ std::optional<std::string> calculate_file_hash(DigestAlgorithm algorithm, const 
                                                const HashProgress& progress) {
     return with_error_prefix(FILE_LOADING_FAILED, [&]() -> std::optional<std::string> {
         std::uint64_t size = 0;
-        std::ifstream in = open_for_hash(path, size);
+        std::ifstream in = open_input_file(path, size);
         StreamingDigest running(algorithm);
         std::vector<char> buffer(FILE_CHUNK);
         std::uint64_t done = 0;

@@ -1,9 +1,9 @@
 #include "core/tools/hex_pair_reader.h"
 
 #include <array>
-#include <cstdio>
 
 #include "core/error.h"
+#include "core/input_excerpt.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
 
@@ -27,24 +27,11 @@ int digit_value(char c) { return DIGIT_VALUES[static_cast<std::uint8_t>(c)]; }
 
 constexpr const char* NOT_UTF8_REASON = "不是有效的UTF-8文本";
 
-// Characters a message box would show as nothing: controls, format characters, the byte-order mark.
-bool is_invisible(char32_t c) {
-    return c < 0x20 || (c >= 0x7F && c <= 0xA0) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
-           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
-           (c >= 0xFFF9 && c <= 0xFFFB) || c >= 0xE0000;
-}
-
-std::string code_of(char32_t c) {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    return code;
-}
-
 // "'g'", "'中' (U+4E2D)", "U+FEFF".
 std::string shown_character(char32_t c) {
     if (c > 0x20 && c < 0x7F) return "'" + std::string(1, static_cast<char>(c)) + "'";
-    if (is_invisible(c)) return code_of(c);
-    return "'" + encode_utf8(std::u32string_view(&c, 1)) + "' (" + code_of(c) + ")";
+    if (!is_visible_character(c)) return character_code(c);
+    return "'" + visible_character(c) + "' (" + character_code(c) + ")";
 }
 
 }  // namespace
@@ -159,7 +146,7 @@ void HexPairReader::refuse_character(char32_t c) const {
 }
 
 void HexPairReader::refuse_space_in_pair() const {
-    refuse(space_position_, "一对十六进制数字中间不能有空白字符 (" + code_of(space_) + ")");
+    refuse(space_position_, "一对十六进制数字中间不能有空白字符 (" + character_code(space_) + ")");
 }
 
 void HexPairReader::refuse(const Position& at, const std::string& reason) const {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 #include "core/error.h"
+#include "core/input_excerpt.h"
 #include "core/tools/utf8.h"
 
 namespace ostrel {
@@ -12,7 +14,43 @@ namespace {
 
 bool is_hex_separator(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
-int code_point_digit_value(char32_t c) { return c < 0x80 ? hex_digit_value(static_cast<char>(c)) : -1; }
+bool is_digit_or_separator(char32_t c) {
+    return c < 0x80 && (hex_digit_value(static_cast<char>(c)) >= 0 || is_hex_separator(static_cast<char>(c)));
+}
+
+// The distinct characters that are neither digits nor separators, sorted, the first
+// HEX_LISTED_CHARACTERS of them shown ("…" stands for the rest).
+std::string illegal_characters(std::string_view text) {
+    std::set<char32_t> smallest;  // one more than shown, to know whether any is left out
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character character = utf8_character_at(text, i);
+        i += character.length;
+        const char32_t c = character.code_point;
+        if (is_digit_or_separator(c)) continue;
+        if (smallest.size() > HEX_LISTED_CHARACTERS && c >= *smallest.rbegin()) continue;
+        smallest.insert(c);
+        if (smallest.size() > HEX_LISTED_CHARACTERS + 1) smallest.erase(std::prev(smallest.end()));
+    }
+    std::string listed;
+    std::size_t count = 0;
+    for (const char32_t c : smallest) {
+        if (!listed.empty()) listed += ", ";
+        listed += ++count > HEX_LISTED_CHARACTERS ? std::string("…") : visible_character(c);
+    }
+    return "包含非法字符: " + listed;
+}
+
+// A key's refusal: where its first offending character stands, never which it is.
+std::string first_illegal_position(std::string_view text) {
+    std::size_t position = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character character = utf8_character_at(text, i);
+        ++position;
+        if (!is_digit_or_separator(character.code_point)) break;
+        i += character.length;
+    }
+    return "第" + std::to_string(position) + "个字符不是十六进制数字";
+}
 
 [[noreturn]] void refuse(const std::string& reason) {
     throw Error("无效的十六进制字符串: " + reason);
@@ -47,28 +85,36 @@ std::string strip_blanks(std::string_view text) {
     return out;
 }
 
-Bytes hex_to_bytes(std::string_view hex_string) {
-    const std::u32string text = decode_utf8(clean_hex_string(hex_string));
-    if (text.empty()) refuse("十六进制字符串为空");
-    if (text.size() % 2 != 0) {
-        refuse("十六进制字符串长度必须为偶数，当前长度: " + std::to_string(text.size()));
-    }
-    std::set<char32_t> illegal;
-    for (char32_t c : text) {
-        if (code_point_digit_value(c) < 0) illegal.insert(c);
-    }
-    if (!illegal.empty()) {
-        std::string listed;
-        for (char32_t c : illegal) {
-            if (!listed.empty()) listed += ", ";
-            listed += encode_utf8(std::u32string_view(&c, 1));
+Bytes hex_to_bytes(std::string_view hex_string, HexField field) {
+    // One pass counts the characters that are not separators and notes whether all are digits.
+    std::size_t characters = 0;
+    bool all_digits = true;
+    for (std::size_t i = 0; i < hex_string.size();) {
+        const char c = hex_string[i];
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            i += utf8_character_at(hex_string, i).length;
+            ++characters;
+            all_digits = false;
+            continue;
         }
-        refuse("包含非法字符: " + listed);
+        ++i;
+        if (is_hex_separator(c)) continue;
+        ++characters;
+        if (hex_digit_value(c) < 0) all_digits = false;
     }
-    Bytes out(text.size() / 2);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        out[i] = static_cast<std::uint8_t>(code_point_digit_value(text[2 * i]) << 4 |
-                                           code_point_digit_value(text[2 * i + 1]));
+    if (characters == 0) refuse("十六进制字符串为空");
+    if (characters % 2 != 0) refuse("十六进制字符串长度必须为偶数，当前长度: " + std::to_string(characters));
+    if (!all_digits) refuse(field == HexField::Key ? first_illegal_position(hex_string) : illegal_characters(hex_string));
+
+    // Only digits and separators are left, all of them single bytes.
+    Bytes out(characters / 2);
+    std::size_t digit = 0;
+    for (const char c : hex_string) {
+        if (is_hex_separator(c)) continue;
+        const auto value = static_cast<std::uint8_t>(hex_digit_value(c));
+        std::uint8_t& byte = out[digit / 2];
+        byte = digit % 2 == 0 ? static_cast<std::uint8_t>(value << 4) : static_cast<std::uint8_t>(byte | value);
+        ++digit;
     }
     return out;
 }

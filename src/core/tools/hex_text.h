@@ -24,9 +24,18 @@ std::string clean_hex_string(std::string_view hex_string);
 // the tools that count or group what is left after a field's blanks and line breaks.
 std::string strip_blanks(std::string_view text);
 
-// The standard conversion of typed hex text; throws Error
-// "无效的十六进制字符串: {reason}" naming the first rule the text breaks.
-Bytes hex_to_bytes(std::string_view hex_string);
+// What a refusal of hex text may show of it. A data field's refusal lists its offending
+// characters (each once, sorted, at most HEX_LISTED_CHARACTERS, escaped as input_excerpt does);
+// a key's names only the position of the first one, so a key never reaches a message.
+enum class HexField { Data, Key };
+inline constexpr std::size_t HEX_LISTED_CHARACTERS = 8;
+
+// The standard conversion of typed hex text; throws Error "无效的十六进制字符串: {reason}" naming
+// the first rule the text breaks: "十六进制字符串为空", "十六进制字符串长度必须为偶数，当前长度: {n}",
+// then "包含非法字符: g, z" (a data field) or "第{n}个字符不是十六进制数字" (a key; n counts the
+// characters of `hex_string` from 1, separators included). The text is checked where it stands:
+// the only copy made is the bytes.
+Bytes hex_to_bytes(std::string_view hex_string, HexField field = HexField::Data);
 
 // Two lower-case digits per byte, no separators.
 std::string bytes_to_hex(ByteView data);

@@ -1,6 +1,8 @@
 #include "core/tools/intel_hex_image.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 #include <iterator>
 
 #include "core/error.h"
@@ -115,6 +117,12 @@ std::uint64_t IntelHexImage::byte_count() const {
 
 Bytes extract_bin_data(const IntelHexImage& image, std::uint64_t start, std::uint64_t length) {
     if (!fits_address_space(start, length)) throw Error("计算范围超出32位地址空间");
+    if (length > LARGEST_EXTRACTED_RANGE) {
+        char text[80];
+        std::snprintf(text, sizeof text, "计算长度过大: 0x%" PRIX64 "字节，最多0x%" PRIX64 "字节(256 MiB)", length,
+                      LARGEST_EXTRACTED_RANGE);
+        throw Error(text);
+    }
     Bytes data(length, 0xFF);
     image.copy_bytes(start, data);
     return data;

@@ -68,8 +68,14 @@ private:
     Blocks blocks_;
 };
 
+// The longest range extract_bin_data holds in memory: far beyond any flash an Intel HEX image
+// describes, far below the 4 GiB a careless length would ask for.
+inline constexpr std::uint64_t LARGEST_EXTRACTED_RANGE = std::uint64_t{1} << 28;  // 256 MiB
+
 // The bytes of start, start + 1, ..., start + length - 1, FF for every address the image lacks.
-// Throws Error "计算范围超出32位地址空间" for a range that passes the top of the address space.
+// Throws Error "计算范围超出32位地址空间" for a range that passes the top of the address space,
+// and "计算长度过大: 0x{length}字节，最多0x10000000字节(256 MiB)" for one longer than
+// LARGEST_EXTRACTED_RANGE.
 Bytes extract_bin_data(const IntelHexImage& image, std::uint64_t start, std::uint64_t length);
 
 }  // namespace ostrel

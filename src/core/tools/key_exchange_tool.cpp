@@ -46,10 +46,12 @@ DHKeyPairResult generate_dh_keypair(const CustomDH& dh, KexParty party, int key_
     });
 }
 
-ECDHKeyPairResult generate_ecdh_keypair(const CustomECDH& ecdh, KexParty party, EcdhCurve curve) {
+ECDHKeyPairResult generate_ecdh_keypair(const CustomECDH& ecdh, KexParty party, EcdhCurve curve,
+                                        EcdhKeyForm form) {
     return with_error_prefix(keypair_prefix(party), [&] {
         const std::string_view name = ECDH_CURVE_NAMES.name_of(curve);
-        ECDHKeyPair keys = ecdh.generate_keypair(name);
+        ECDHKeyPair keys =
+            form == EcdhKeyForm::BuiltIn ? CustomECDH::_generate_builtin_keypair(name) : ecdh.generate_keypair(name);
         std::string notice = std::string(party_word(party)) + "ECDH密钥对生成成功！\n椭圆曲线: " + std::string(name);
         return ECDHKeyPairResult{std::move(keys), std::move(notice)};
     });

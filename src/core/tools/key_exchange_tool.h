@@ -30,6 +30,12 @@ inline constexpr auto DH_KEY_LENGTH_NAMES = name_table<int>("不支持的密钥�
 
 enum class KexParty { Sender, Receiver };
 
+// The busy dialog of a DH computation that outlasts a moment: a length without a fixed group
+// generates the run's group on first use.
+inline constexpr const char* KEX_BUSY_TITLE = "请稍候";
+inline constexpr const char* DH_KEYPAIR_BUSY_TEXT = "正在生成DH密钥对…";
+inline constexpr const char* DH_SHARED_KEY_BUSY_TEXT = "正在计算DH共享密钥…";
+
 struct DHKeyPairResult {
     DHKeyPair keys;
     std::string notice;  // "发送方DH密钥对生成成功！\n密钥长度: 1024位"
@@ -44,9 +50,14 @@ struct ECDHKeyPairResult {
     std::string notice;  // "发送方ECDH密钥对生成成功！\n椭圆曲线: secp256r1"
 };
 
+// The key texts of an ECDH pair: standard PEM (the page's; the built-in text when OpenSSL cannot
+// make the pair), or the built-in text (the command line's --builtin).
+enum class EcdhKeyForm { Standard, BuiltIn };
+
 // "Generate key pair" of the ECDH variant on the chosen curve.
 // Throws Error "生成发送方密钥对失败: {error}" (receiver: "生成接收方密钥对失败: {error}").
-ECDHKeyPairResult generate_ecdh_keypair(const CustomECDH& ecdh, KexParty party, EcdhCurve curve);
+ECDHKeyPairResult generate_ecdh_keypair(const CustomECDH& ecdh, KexParty party, EcdhCurve curve,
+                                        EcdhKeyForm form = EcdhKeyForm::Standard);
 
 // Before a shared key is computed: the warning when the party's private key text or the other
 // party's public key text is blank; nullopt when both hold text.

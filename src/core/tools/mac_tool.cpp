@@ -23,24 +23,26 @@ Bytes compute_tag(MacAlgorithm algorithm, const Bytes& key, const Bytes& data) {
 }  // namespace
 
 std::string generate_mac(MacAlgorithm algorithm, std::string_view key_text, std::string_view data_text) {
-    const std::string trimmed_key = trim_text(key_text);
-    const std::string trimmed_data = trim_text(data_text);
+    const std::string_view trimmed_key = trimmed_view(key_text);
+    const std::string_view trimmed_data = trimmed_view(data_text);
     if (trimmed_key.empty() || trimmed_data.empty()) throw Error("请输入密钥和数据");
 
     // Only blanks and line feeds go before the CMAC length check, so a tab or carriage return
     // still counts there; the hex conversion removes them afterwards.
     const std::string compact_key = strip_blanks(trimmed_key);
     if (algorithm == MacAlgorithm::AES128_CMAC || algorithm == MacAlgorithm::SM4_CMAC) {
-        const std::size_t characters = decode_utf8(compact_key).size();
+        const std::size_t characters = utf8_length(compact_key);
         if (characters != 32) {
-            throw Error("CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：" +
-                        std::to_string(characters / 2) + "字节");
+            // Half of an odd count would state a whole number of bytes that the key does not have.
+            const std::string current = characters % 2 == 0 ? std::to_string(characters / 2) + "字节"
+                                                            : std::to_string(characters) + "个字符";
+            throw Error("CMAC算法密钥长度必须为16字节(32个十六进制字符)，当前长度：" + current);
         }
     }
 
     Bytes key, data;
     try {
-        key = hex_to_bytes(compact_key);
+        key = hex_to_bytes(compact_key, HexField::Key);
         data = hex_to_bytes(trimmed_data);
     } catch (const Error&) {
         throw Error("密钥和数据必须是有效的十六进制字符串");

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/input_excerpt.h"
 #include "core/error_prefix.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
@@ -90,8 +91,8 @@ std::string convert_to_c_array(std::string_view field_text) {
         std::size_t length = 1;
         if (is_ascii(characters[i]) && i + 1 < characters.size()) {
             if (!is_ascii(characters[i + 1])) {
-                throw Error("位置冲突: ASCII字符 '" + std::string(characters[i]) + "' 在位置 " + std::to_string(position) +
-                            " 处无法与中文字符 '" + std::string(characters[i + 1]) + "' 配对");
+                throw Error("位置冲突: ASCII字符 '" + input_excerpt(characters[i]) + "' 在位置 " + std::to_string(position) +
+                            " 处无法与中文字符 '" + input_excerpt(characters[i + 1]) + "' 配对");
             }
             length = 2;
         }

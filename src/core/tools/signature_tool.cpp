@@ -13,6 +13,7 @@
 #include "core/engines/rsa_signature.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
+#include "core/input_excerpt.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/utf8.h"
 
@@ -54,7 +55,7 @@ int digest_size(DigestAlgorithm digest) {
 int pss_salt_length(std::string_view salt_text, DigestAlgorithm digest) {
     const std::optional<long long> value = whole_number(salt_text);
     if (!value || *value < 0) return digest_size(digest);
-    if (*value > INT_MAX) throw Error("PSS盐长度过大: " + trim_text(salt_text));
+    if (*value > INT_MAX) throw Error("PSS盐长度过大: " + input_excerpt(trim_text(salt_text)));
     return static_cast<int>(*value);
 }
 
@@ -73,6 +74,16 @@ RsaSignatureScheme rsa_signing_scheme(const SignatureSettings& settings, std::st
     return rsa_scheme(settings, digest, pss_salt_length(settings.salt_text, digest));
 }
 
+constexpr const char* SIGNING_FIELDS_MISSING = "请先生成密钥并输入待签名消息";
+constexpr const char* VERIFICATION_FIELDS_MISSING = "请确保已生成密钥、输入原始消息和数字签名";
+constexpr const char* VERIFICATION_NOT_HEX = "消息和签名必须是有效的十六进制格式";
+
+bool is_rsa(SignatureScheme scheme) { return scheme == SignatureScheme::RSA_PKCS1 || scheme == SignatureScheme::RSA_PSS; }
+
+void check_chosen_hash(const SignatureSettings& settings, std::string_view hash_name) {
+    if (settings.hash_by_name) check_signature_hash_name(settings.scheme, settings.curve, hash_name);
+}
+
 std::string_view signing_failure_prefix(SignatureScheme scheme) {
     switch (scheme) {
         case SignatureScheme::ECDSA: return "ECDSA签名失败: ";
@@ -81,17 +92,34 @@ std::string_view signing_failure_prefix(SignatureScheme scheme) {
     }
 }
 
+// What the key length field holds for a key of its own size; empty for an unreadable RSA key.
+std::string key_length_text_of(SignatureScheme scheme, std::string_view key_text) {
+    if (scheme != SignatureScheme::RSA_PKCS1 && scheme != SignatureScheme::RSA_PSS) {
+        return std::string(CURVE_KEY_LENGTH_TEXT);
+    }
+    try {
+        return std::to_string(rsa_private_key_bits(key_text));
+    } catch (const Error&) {
+    }
+    try {
+        return std::to_string(rsa_public_key_bits(key_text));
+    } catch (const Error&) {
+    }
+    return "";
+}
+
 }  // namespace
 
 Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key_text, ByteView message,
                  SignatureUse use) {
+    check_chosen_hash(settings, settings.hash_name);
     switch (settings.scheme) {
         case SignatureScheme::RSA_PKCS1:
         case SignatureScheme::RSA_PSS:
             return rsa_sign(rsa_signing_scheme(settings, private_key_text, use), private_key_text, message);
         case SignatureScheme::ECDSA:
             if (settings.curve == SignatureCurve::sm2p256v1) return CustomECDSA_SM2P256V1().sign(private_key_text, message);
-            if (use == SignatureUse::FirmwareImage) {
+            if (use != SignatureUse::Message) {
                 return CustomECDSA_secp256r1().sign_raw(private_key_text, message, settings.hash_name);
             }
             return CustomECDSA_secp256r1().sign(private_key_text, message, settings.hash_name);
@@ -103,6 +131,7 @@ Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key
 
 bool verify_bytes(const SignatureSettings& settings, std::string_view public_key_text, ByteView message,
                   ByteView signature, SignatureUse use) {
+    check_chosen_hash(settings, is_rsa(settings.scheme) ? settings.verify_hash_name : settings.hash_name);
     switch (settings.scheme) {
         case SignatureScheme::RSA_PKCS1:
         case SignatureScheme::RSA_PSS: {
@@ -114,7 +143,7 @@ bool verify_bytes(const SignatureSettings& settings, std::string_view public_key
             if (settings.curve == SignatureCurve::sm2p256v1) {
                 return CustomECDSA_SM2P256V1().verify(public_key_text, message, signature);
             }
-            if (use == SignatureUse::FirmwareImage) {
+            if (use != SignatureUse::Message) {
                 if (signature.size() != 2 * ECC_BYTES) return false;
                 const Bytes der = encode_r_s_as_der(signature.first(ECC_BYTES), signature.subspan(ECC_BYTES));
                 return CustomECDSA_secp256r1().verify(public_key_text, message, der, settings.hash_name);
@@ -124,6 +153,22 @@ bool verify_bytes(const SignatureSettings& settings, std::string_view public_key
             return CustomEdDSA_Curve25519().verify(public_key_text, message, signature);
     }
     return false;
+}
+
+void check_signature_hash_name(SignatureScheme scheme, SignatureCurve curve, std::string_view hash_name) {
+    const DigestAlgorithm digest = SIGNATURE_HASH_NAMES.value_of(hash_name);
+    bool taken = false;
+    switch (scheme) {
+        case SignatureScheme::RSA_PKCS1:
+        case SignatureScheme::RSA_PSS: taken = RSA_HASH_NAMES.contains(hash_name); break;
+        case SignatureScheme::ECDSA:
+            taken = curve == SignatureCurve::sm2p256v1
+                        ? digest == DigestAlgorithm::SM3
+                        : digest == DigestAlgorithm::SHA256 || digest == DigestAlgorithm::SHA384;
+            break;
+        case SignatureScheme::EdDSA: taken = digest == DigestAlgorithm::SHA512; break;
+    }
+    if (!taken) throw Error("不支持的哈希算法: " + std::string(hash_name));
 }
 
 std::string displayed_hash_name(SignatureScheme scheme, std::string_view key_length_text, SignatureCurve curve) {
@@ -142,6 +187,17 @@ std::optional<std::string> displayed_salt_length(SignatureScheme scheme, std::st
     const std::optional<long long> bits = whole_number(key_length_text);
     if (!bits) return std::nullopt;
     return std::to_string(digest_size(rsa_digest_for_key_size(*bits)));
+}
+
+SignatureSettings settings_for_key(SignatureScheme scheme, SignatureCurve curve, std::string_view key_text) {
+    const std::string key_length = key_length_text_of(scheme, key_text);
+    SignatureSettings settings;
+    settings.scheme = scheme;
+    settings.curve = curve;
+    settings.hash_name = displayed_hash_name(scheme, key_length, curve);
+    settings.verify_hash_name = settings.hash_name;
+    settings.salt_text = displayed_salt_length(scheme, key_length).value_or(std::string(INITIAL_SALT_LENGTH));
+    return settings;
 }
 
 GeneratedKeys generate_signature_keys(const KeyGenerationRequest& request) {
@@ -182,18 +238,39 @@ GeneratedKeys generate_signature_keys(const KeyGenerationRequest& request) {
 }
 
 std::string generate_signature(const SignatureSettings& settings, std::string_view private_key_field,
-                               std::string_view message_field) {
-    const std::string key = trim_text(private_key_field);
+                               std::string_view message_field, SignatureUse use) {
     const std::string message_text = trim_text(message_field);
-    if (key.empty() || message_text.empty()) throw Error("请先生成密钥并输入待签名消息");
+    if (trim_text(private_key_field).empty() || message_text.empty()) throw Error(SIGNING_FIELDS_MISSING);
     Bytes message;
     try {
         message = hex_to_bytes(message_text);
     } catch (const Error&) {
         throw Error("消息必须是有效的十六进制格式");
     }
+    return generate_signature(settings, private_key_field, ByteView(message), use);
+}
+
+std::string generate_signature(const SignatureSettings& settings, std::string_view private_key_field,
+                               ByteView message, SignatureUse use) {
+    const std::string key = trim_text(private_key_field);
+    if (key.empty()) throw Error(SIGNING_FIELDS_MISSING);
     return with_error_prefix(signing_failure_prefix(settings.scheme),
-                             [&] { return bytes_to_hex(sign_bytes(settings, key, message)); });
+                             [&] { return bytes_to_hex(sign_bytes(settings, key, message, use)); });
+}
+
+std::string signature_public_key(SignatureScheme scheme, SignatureCurve curve, std::string_view private_key_text) {
+    const std::string key = trim_text(private_key_text);
+    return with_error_prefix("公钥导出失败: ", [&] {
+        switch (scheme) {
+            case SignatureScheme::RSA_PKCS1:
+            case SignatureScheme::RSA_PSS: return rsa_public_key_of(key);
+            case SignatureScheme::ECDSA:
+                if (curve == SignatureCurve::sm2p256v1) return CustomECDSA_SM2P256V1().public_key(key);
+                return CustomECDSA_secp256r1().public_key(key);
+            case SignatureScheme::EdDSA: return CustomEdDSA_Curve25519().public_key(key);
+        }
+        throw Error("未知的算法类型");
+    });
 }
 
 VerifyAreaCopy copy_to_verify(std::string_view message_field, std::string_view signature_field,
@@ -215,23 +292,35 @@ VerificationResult verification_failure(std::string box_text) {
 }
 
 VerificationResult verify_signature(const SignatureSettings& settings, std::string_view public_key_field,
-                                    std::string_view message_field, std::string_view signature_field) {
-    const std::string key = trim_text(public_key_field);
+                                    std::string_view message_field, std::string_view signature_field,
+                                    SignatureUse use) {
     const std::string message_text = trim_text(message_field);
-    const std::string signature_text = trim_text(signature_field);
-    if (key.empty() || message_text.empty() || signature_text.empty()) {
-        throw Error("请确保已生成密钥、输入原始消息和数字签名");
+    if (trim_text(public_key_field).empty() || message_text.empty() || trim_text(signature_field).empty()) {
+        throw Error(VERIFICATION_FIELDS_MISSING);
     }
-    Bytes message, signature;
+    Bytes message;
     try {
         message = hex_to_bytes(message_text);
+    } catch (const Error&) {
+        throw Error(VERIFICATION_NOT_HEX);
+    }
+    return verify_signature(settings, public_key_field, ByteView(message), signature_field, use);
+}
+
+VerificationResult verify_signature(const SignatureSettings& settings, std::string_view public_key_field,
+                                    ByteView message, std::string_view signature_field, SignatureUse use) {
+    const std::string key = trim_text(public_key_field);
+    const std::string signature_text = trim_text(signature_field);
+    if (key.empty() || signature_text.empty()) throw Error(VERIFICATION_FIELDS_MISSING);
+    Bytes signature;
+    try {
         signature = hex_to_bytes(signature_text);
     } catch (const Error&) {
-        throw Error("消息和签名必须是有效的十六进制格式");
+        throw Error(VERIFICATION_NOT_HEX);
     }
     try {
-        return verification_result(
-            with_error_prefix("签名验证失败: ", [&] { return verify_bytes(settings, key, message, signature); }));
+        return verification_result(with_error_prefix(
+            "签名验证失败: ", [&] { return verify_bytes(settings, key, message, signature, use); }));
     } catch (const Error& e) {
         return verification_failure(e.what());
     }

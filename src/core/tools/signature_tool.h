@@ -39,6 +39,20 @@ inline constexpr auto RSA_HASH_NAMES = name_table<DigestAlgorithm>("不支持的
     {"SHA-512", DigestAlgorithm::SHA512},
 });
 
+// Every name the hash labels can show, for a hash chosen by name (the command line's --hash).
+inline constexpr auto SIGNATURE_HASH_NAMES = name_table<DigestAlgorithm>("不支持的哈希算法: ", {
+    {"SHA-256", DigestAlgorithm::SHA256},
+    {"SHA-384", DigestAlgorithm::SHA384},
+    {"SHA-512", DigestAlgorithm::SHA512},
+    {"SM3", DigestAlgorithm::SM3},
+});
+
+// A hash chosen by name must be one the scheme signs with, rather than be put aside: RSA takes
+// SHA-256, SHA-384 and SHA-512; ECDSA on P-256 SHA-256 and SHA-384; SM2 only "SM3", the label's
+// name (its raw form digests nothing); Ed25519 only "SHA-512", its own. Throws Error
+// "不支持的哈希算法: {hash}" for any other.
+void check_signature_hash_name(SignatureScheme scheme, SignatureCurve curve, std::string_view hash_name);
+
 inline constexpr int RSA_KEY_SIZES[] = {2048, 3072, 4096};
 
 // What the page's choices and labels hold when a signature is made or checked.
@@ -48,9 +62,12 @@ struct SignatureSettings {
     std::string hash_name = "SHA-256";                 // the signing section's hash label
     std::string verify_hash_name = "SHA-256";          // the verification section's hash label
     std::string salt_text = "32";                      // the RSA-PSS salt value, in bytes
+    // The hash was chosen by name (the command line's --hash) rather than shown by the page: a name
+    // the scheme does not sign with is refused (check_signature_hash_name), never put aside.
+    bool hash_by_name = false;
 };
 
-// What the signed bytes are; the two uses differ in three details.
+// What the signed bytes are; the first two uses differ in three details.
 // - Message (the page's message fields, the command line): RSA hashes with the signing hash label
 //   (the verification label when checking) and PSS salts with the salt value, or, when that is
 //   no whole number or is negative, as many bytes as the digest has; P-256 signatures are DER.
@@ -59,20 +76,24 @@ struct SignatureSettings {
 //   SHA-256) and salts with the digest's length; checking takes the verification label and the
 //   salt value as for messages. P-256 signatures are r || s (64 bytes), re-encoded to DER for
 //   the check; a signature of another length fails it.
-// SM2 and Ed25519 signatures are the same in both uses: 64 bytes.
-enum class SignatureUse { Message, FirmwareImage };
+// - RawMessage (the command line's --raw): as Message, but P-256 signatures are r || s as for
+//   FirmwareImage.
+// SM2 and Ed25519 signatures are the same in every use: 64 bytes.
+enum class SignatureUse { Message, RawMessage, FirmwareImage };
 
 // The signature of `message` with the private key text. Throws Error with the reason as the
 // page's prefix expects it: the engine's text for ECDSA, SM2 and Ed25519 ("ECDSA签名失败: ...",
 // "SM2签名失败: ...", "EdDSA签名失败: ..."), the plain reason for RSA
-// ("不支持的哈希算法: {hash}", an unreadable key, ...).
+// ("不支持的哈希算法: {hash}", an unreadable key, ...) and for a hash chosen by name that the
+// scheme does not take.
 Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key_text, ByteView message,
                  SignatureUse use = SignatureUse::Message);
 
 // Whether `signature` is valid for `message` under the public key text. A failed check, an
 // unreadable key included, is false. Only settings the RSA check cannot use throw: a
 // verification hash label that names no RSA hash (Error "不支持的哈希算法: {hash}") and a salt
-// value beyond any key ("PSS盐长度过大: {value}").
+// value beyond any key ("PSS盐长度过大: {value}"), and a hash chosen by name that the scheme does
+// not take ("不支持的哈希算法: {hash}").
 bool verify_bytes(const SignatureSettings& settings, std::string_view public_key_text, ByteView message,
                   ByteView signature, SignatureUse use = SignatureUse::Message);
 
@@ -87,6 +108,15 @@ std::string displayed_hash_name(SignatureScheme scheme, std::string_view key_len
 // or 4096, "32" for any other number; nothing (the value stays) when the field holds no whole
 // number, and nothing for the other schemes.
 std::optional<std::string> displayed_salt_length(SignatureScheme scheme, std::string_view key_length_text);
+
+// The settings the page shows for a key when its key length field holds the key's own size: the
+// hash label (both labels) of displayed_hash_name and the PSS salt value of
+// displayed_salt_length (the initial value where that leaves it unchanged). An RSA key's size is
+// its modulus size, read from a private (PKCS#1, PKCS#8) or a public (SubjectPublicKeyInfo) PEM
+// text; a text that is no RSA key counts as a field without a number, so that signing or the
+// check, not this choice, reports the key. Callers that take a hash or salt of their own (the
+// command line's --hash and --salt) set it afterwards.
+SignatureSettings settings_for_key(SignatureScheme scheme, SignatureCurve curve, std::string_view key_text);
 
 inline constexpr std::string_view INITIAL_HASH_NAME = "SHA-256";
 inline constexpr std::string_view INITIAL_KEY_LENGTH = "2048";
@@ -124,7 +154,16 @@ inline constexpr std::string_view KEY_GENERATION_BUSY_TEXT = "正在生成密钥
 // text: "请先生成密钥并输入待签名消息", "消息必须是有效的十六进制格式", "ECDSA签名失败: {error}",
 // "EdDSA签名失败: {error}" or "签名生成失败: {error}".
 std::string generate_signature(const SignatureSettings& settings, std::string_view private_key_field,
-                               std::string_view message_field);
+                               std::string_view message_field, SignatureUse use = SignatureUse::Message);
+// The same for message bytes from elsewhere (a file): the same key check and texts; the empty
+// message is signed as well.
+std::string generate_signature(const SignatureSettings& settings, std::string_view private_key_field,
+                               ByteView message, SignatureUse use = SignatureUse::Message);
+
+// The public key of a private key text in any form signing takes, as PEM (the key field's
+// counterpart). Throws Error "公钥导出失败: {reason}" for a text the scheme cannot read as its
+// private key; the reason names no character of the key.
+std::string signature_public_key(SignatureScheme scheme, SignatureCurve curve, std::string_view private_key_text);
 
 inline constexpr std::string_view SIGNATURE_DONE_NOTICE = "数字签名生成成功！";
 
@@ -173,6 +212,12 @@ VerificationResult verification_failure(std::string box_text);
 // "消息和签名必须是有效的十六进制格式" for text that is not hex (the label stays as it was);
 // every other failure is the Failed outcome with "签名验证失败: {error}".
 VerificationResult verify_signature(const SignatureSettings& settings, std::string_view public_key_field,
-                                    std::string_view message_field, std::string_view signature_field);
+                                    std::string_view message_field, std::string_view signature_field,
+                                    SignatureUse use = SignatureUse::Message);
+// The same for message bytes from elsewhere (a file): the same checks and texts; the empty
+// message is checked as well.
+VerificationResult verify_signature(const SignatureSettings& settings, std::string_view public_key_field,
+                                    ByteView message, std::string_view signature_field,
+                                    SignatureUse use = SignatureUse::Message);
 
 }  // namespace ostrel

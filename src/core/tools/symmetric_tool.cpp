@@ -82,11 +82,11 @@ struct Operation {
 };
 
 std::string run(const SymRequest& request, const CustomSM4& sm4, bool encrypting) {
-    const std::string key_text = trim_text(request.key_text);
-    const std::string data_text = trim_text(request.data_text);
+    const std::string_view key_text = trimmed_view(request.key_text);
+    const std::string_view data_text = trimmed_view(request.data_text);
     if (key_text.empty() || data_text.empty()) throw Error("请输入密钥和数据");
     Operation operation{request, encrypting, {}, {}};
-    operation.key = with_error_prefix("密钥(Key)格式错误:\n", [&] { return hex_to_bytes(key_text); });
+    operation.key = with_error_prefix("密钥(Key)格式错误:\n", [&] { return hex_to_bytes(key_text, HexField::Key); });
     operation.data = with_error_prefix("数据(Data)格式错误:\n", [&] { return hex_to_bytes(data_text); });
     const Bytes result = request.algorithm == SymAlgorithm::AES ? operation.run_aes() : operation.run_sm4(sm4);
     return bytes_to_hex(result);

@@ -2,45 +2,47 @@
 
 namespace ostrel {
 
+Utf8Character utf8_character_at(std::string_view text, std::size_t at) {
+    constexpr Utf8Character INVALID{U'\uFFFD', 1};
+    const auto lead = static_cast<unsigned char>(text[at]);
+    if (lead < 0x80) return {lead, 1};
+    std::size_t extra = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if ((lead & 0xE0) == 0xC0) {
+        extra = 1, cp = lead & 0x1F, min = 0x80;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, cp = lead & 0x0F, min = 0x800;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, cp = lead & 0x07, min = 0x10000;
+    } else {
+        return INVALID;
+    }
+    if (at + extra >= text.size()) return INVALID;
+    for (std::size_t k = 1; k <= extra; ++k) {
+        const auto next = static_cast<unsigned char>(text[at + k]);
+        if ((next & 0xC0) != 0x80) return INVALID;
+        cp = (cp << 6) | (next & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return INVALID;
+    return {cp, extra + 1};
+}
+
 std::u32string decode_utf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1, cp = lead & 0x1F, min = 0x80;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2, cp = lead & 0x0F, min = 0x800;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3, cp = lead & 0x07, min = 0x10000;
-        } else {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        bool valid = i + extra < text.size();
-        for (int k = 1; valid && k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) valid = false;
-            else cp = (cp << 6) | (next & 0x3F);
-        }
-        if (!valid || cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(U'\uFFFD');
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += extra + 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Character character = utf8_character_at(text, i);
+        out.push_back(character.code_point);
+        i += character.length;
     }
     return out;
+}
+
+std::size_t utf8_length(std::string_view text) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size(); ++characters) i += utf8_character_at(text, i).length;
+    return characters;
 }
 
 std::string encode_utf8(std::u32string_view text) {
@@ -106,16 +108,15 @@ namespace {
 
 // Byte length of the white-space character that starts at `at`, or 0 when none starts there.
 std::size_t space_length_at(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<unsigned char>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    if (at + length > text.size()) return 0;
-    const std::u32string decoded = decode_utf8(text.substr(at, length));
-    return decoded.size() == 1 && is_unicode_space(decoded[0]) ? length : 0;
+    const Utf8Character character = utf8_character_at(text, at);
+    return is_unicode_space(character.code_point) ? character.length : 0;
 }
 
 }  // namespace
 
-std::string trim_text(std::string_view text) {
+std::string trim_text(std::string_view text) { return std::string(trimmed_view(text)); }
+
+std::string_view trimmed_view(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
         const std::size_t length = space_length_at(text, begin);
@@ -132,7 +133,7 @@ std::string trim_text(std::string_view text) {
         if (space_length_at(text, start) != end - start) break;
         end = start;
     }
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
 }
 
 }  // namespace ostrel

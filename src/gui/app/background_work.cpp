@@ -17,10 +17,21 @@ BackgroundWork::~BackgroundWork() {
 
 bool BackgroundWork::start(const ProgressRequest& busy, std::function<Finish()> work) {
     if (running_) return false;
-    if (worker_.joinable()) worker_.join();  // the previous worker has already handed back its Finish
-    running_ = true;
     busy_ = busy;
     busy_timer_->start();
+    run(std::move(work));
+    return true;
+}
+
+bool BackgroundWork::start_quietly(std::function<Finish()> work) {
+    if (running_) return false;
+    run(std::move(work));
+    return true;
+}
+
+void BackgroundWork::run(std::function<Finish()> work) {
+    if (worker_.joinable()) worker_.join();  // the previous worker has already handed back its Finish
+    running_ = true;
     // The destructor joins the worker, so `this` outlives it; the queued call is dropped by Qt if
     // this object is gone before the UI thread gets to it.
     worker_ = std::jthread([this, work = std::move(work)] {
@@ -28,7 +39,6 @@ bool BackgroundWork::start(const ProgressRequest& busy, std::function<Finish()> 
         QMetaObject::invokeMethod(this, [this, finish = std::move(finish)] { complete(finish); },
                                   Qt::QueuedConnection);
     });
-    return true;
 }
 
 void BackgroundWork::show_busy() {

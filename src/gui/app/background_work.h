@@ -45,12 +45,15 @@ public:
     // must not throw (catch and return a Finish that shows the failure). Returns false, doing
     // nothing, while an earlier work still runs.
     bool start(const ProgressRequest& busy, std::function<Finish()> work);
+    // The same without a busy dialog, for work the user did not ask for (the start-up self-test).
+    bool start_quietly(std::function<Finish()> work);
 
 signals:
     // After a Finish has run: tests wait for this instead of sleeping.
     void finished();
 
 private:
+    void run(std::function<Finish()> work);
     void show_busy();
     void complete(const Finish& finish);
 

@@ -143,7 +143,12 @@ HSMCryptoGUI::HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QW
     });
 }
 
-HSMCryptoGUI::~HSMCryptoGUI() { qApp->removeEventFilter(this); }
+HSMCryptoGUI::~HSMCryptoGUI() {
+    qApp->removeEventFilter(this);
+    // The pages go before context_: a page's worker may still be using one of its engines, and
+    // destroying the page joins it.
+    delete content_frame_;
+}
 
 int HSMCryptoGUI::current_tab() const { return tab_canvas_->selected_index(); }
 

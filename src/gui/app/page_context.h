@@ -6,7 +6,10 @@
 #include <QString>
 
 namespace ostrel {
+class CustomDH;
+class CustomECDH;
 class CustomSM4;
+struct BoxMessage;
 }
 
 namespace ostrel::gui {
@@ -30,17 +33,24 @@ public:
     DialogService& dialogs() const { return dialogs_; }
     // The box of a refused or failed operation: the error title and the core's message.
     void show_error(const std::string& message) const;
+    // A box a tool asks for besides its result: a warning box under the warning title, an error
+    // box under an error title, an information box otherwise.
+    void show_message(const BoxMessage& message) const;
 
     // Shows the named page ("SHE", "MAC", ...), building it first if needed.
     void show_tab_content(const QString& tab_name) const;
     QString current_tab_name() const;
 
     CustomSM4& custom_sm4();
+    CustomDH& custom_dh();
+    CustomECDH& custom_ecdh();
 
 private:
     HSMCryptoGUI& window_;
     DialogService& dialogs_;
     std::unique_ptr<CustomSM4> custom_sm4_;
+    std::unique_ptr<CustomDH> custom_dh_;
+    std::unique_ptr<CustomECDH> custom_ecdh_;
 };
 
 }  // namespace ostrel::gui

@@ -1,9 +1,15 @@
 #include "gui/app/startup_options.h"
 
-#include <QFile>
+#include <filesystem>
+#include <optional>
+#include <string>
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include "core/error.h"
+#include "core/settings_file.h"
 
 namespace ostrel::gui {
 
@@ -25,9 +31,14 @@ bool fast_startup_requested(const QStringList& arguments, const QString& config_
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--fast") || arguments[i] == QLatin1String("-f")) return true;
     }
-    QFile file(config_path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    std::optional<std::string> content;
+    try {
+        content = read_settings_file(std::filesystem::path(config_path.toStdU16String()));
+    } catch (const Error&) {
+        return false;  // a folder, a pipe, an unreadable file: no fast start, silently
+    }
+    if (!content) return false;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*content));
     if (!document.isObject()) return false;
     return json_truth(document.object().value(QLatin1String("fast_startup")));
 }

@@ -1,9 +1,9 @@
 #include "gui/app/window_geometry.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +11,7 @@
 
 #include "core/atomic_file.h"
 #include "core/error.h"
+#include "core/settings_file.h"
 #include "gui/widgets/diagnostics.h"
 
 namespace ostrel::gui {
@@ -88,19 +89,15 @@ QString geometry_text(QSize size, QPoint position) {
 }
 
 std::optional<QString> read_stored_geometry(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.exists()) return std::nullopt;
-    // Anything but a regular file (a folder, a pipe, a device) is not opened: a pipe would block.
-    if (!info.isFile()) {
-        print_diagnostic(QStringLiteral("无法读取窗口状态文件 %1: 不是普通文件").arg(path));
+    std::optional<std::string> content;
+    try {
+        content = read_settings_file(std::filesystem::path(path.toStdU16String()));
+    } catch (const Error& error) {
+        print_diagnostic(QStringLiteral("无法读取窗口状态文件: %1").arg(QString::fromUtf8(error.what())));
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        print_diagnostic(QStringLiteral("无法读取窗口状态文件 %1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    if (!content) return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(*content));
     if (!document.isObject()) {
         print_diagnostic(QStringLiteral("窗口状态文件格式无效: %1").arg(path));
         return std::nullopt;

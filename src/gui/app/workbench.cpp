@@ -8,6 +8,7 @@
 #include "gui/app/installation.h"
 #include "gui/app/splash.h"
 #include "gui/app/startup_options.h"
+#include "gui/app/startup_self_test.h"
 #include "gui/widgets/diagnostics.h"
 #include "gui/widgets/looks.h"
 
@@ -30,6 +31,7 @@ Workbench start_workbench(const QStringList& arguments) {
     options.screen_size = screen;
     workbench.window = std::make_unique<HSMCryptoGUI>(*workbench.dialogs, options);
     workbench.dialogs->set_parent(workbench.window.get());
+    new StartupSelfTest(*workbench.window, *workbench.dialogs);
     workbench.window->show();
     return workbench;
 }

@@ -2,14 +2,15 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
 
 #include <QDir>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/tools/hash_tool.h"
 #include "gui/app/dialog_service.h"
+#include "gui/app/file_run.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"
 #include "gui/pages/page_input.h"
@@ -27,9 +28,6 @@ namespace {
 constexpr SectionGaps SECTION_GAPS{.above_title = 10};
 constexpr RowSpacing ROW_SPACING{.above_first = 10, .between = 8};
 constexpr int BUTTON_SPACING = 120;  // 60 pixels on each side of each button
-constexpr int PROGRESS_INTERVAL_MS = 100;
-
-std::filesystem::path file_path(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
 
 }  // namespace
 
@@ -37,7 +35,7 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       hash_algo_var_(new RadioChoice(choice_name(HASH_ALGORITHM_NAMES, DigestAlgorithm::SHA256), this)),
-      progress_timer_(new QTimer(this)) {
+      large_file_run_(new FileRun(context.dialogs(), this)) {
     hash_algo_var_->setObjectName(QStringLiteral("hash_algo_var"));
     auto* body = new PlainPageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("数据摘要的生成"), QStringLiteral("Data Digest Generation"));
@@ -61,14 +59,7 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
     connect(hash, &QPushButton::clicked, this, &HashPage::calculate_hash);
     input->add_space(7);
     input->add_buttons({hash_file, hash}, BUTTON_SPACING);
-
-    progress_timer_->setInterval(PROGRESS_INTERVAL_MS);
-    connect(progress_timer_, &QTimer::timeout, this, [this] {
-        if (file_run_ && file_progress_) file_progress_->set_progress(file_run_->done(), file_run_->total());
-    });
 }
-
-HashPage::~HashPage() = default;
 
 void HashPage::calculate_hash() {
     try {
@@ -108,32 +99,31 @@ void HashPage::on_hash_algo_change() {
 
 void HashPage::hash_large_file(const QString& path) {
     const std::string algorithm_name = utf8(hash_algo_var_->value());
-    file_run_ = std::make_unique<FileDigestRun>(
-        HASH_ALGORITHM_NAMES.value_of(algorithm_name), file_path(path), this,
-        [this, path](const FileDigestRun::Outcome& outcome) { finish_large_file(path, outcome); });
-    file_progress_ = context_.dialogs().open_progress(
-        {.title = QString::fromUtf8(FILE_HASH_PROGRESS_TITLE),
-         .text = QString::fromStdString(file_hash_progress_text(algorithm_name, utf8(QDir::toNativeSeparators(path))))},
-        [this] {
-            if (file_run_) file_run_->cancel();
-        });
-    progress_timer_->start();
+    const DigestAlgorithm algorithm = HASH_ALGORITHM_NAMES.value_of(algorithm_name);
+    const ProgressRequest request{
+        .title = QString::fromUtf8(FILE_HASH_PROGRESS_TITLE),
+        .text = QString::fromStdString(file_hash_progress_text(algorithm_name, utf8(QDir::toNativeSeparators(path))))};
+    large_file_run_->start(request, [this, algorithm, path](const FileProgress& progress) -> FileRun::Finish {
+        try {
+            std::uint64_t size = 0;
+            const std::optional<std::string> digest =
+                calculate_file_hash(algorithm, file_path(path), [&](std::uint64_t done, std::uint64_t total) {
+                    size = done;
+                    return progress(done, total);
+                });
+            if (!digest) return {};
+            return [this, path, size, digest = *digest] { show_large_file_digest(path, size, digest); };
+        } catch (const std::exception& e) {
+            return [this, text = std::string(e.what())] { context_.show_error(text); };
+        }
+    });
 }
 
-void HashPage::finish_large_file(const QString& path, const FileDigestRun::Outcome& outcome) {
-    const bool cancelled = file_run_->cancelled();
-    progress_timer_->stop();
-    file_progress_.reset();
-    file_run_.reset();
-    if (cancelled) return;  // even when the worker had finished: the user asked for nothing to change
-    if (!outcome.digest) {
-        context_.show_error(outcome.error);
-        return;
-    }
+void HashPage::show_large_file_digest(const QString& path, std::uint64_t size, const std::string& digest) {
     update_editable_text_widget(hash_input_entry_, {});
     hash_input_entry_->setPlaceholderText(
-        QString::fromStdString(hashed_file_note(utf8(QDir::toNativeSeparators(path)), outcome.size)));
-    update_text_widget(hash_result_text_, QString::fromStdString(*outcome.digest));
+        QString::fromStdString(hashed_file_note(utf8(QDir::toNativeSeparators(path)), size)));
+    update_text_widget(hash_result_text_, QString::fromStdString(digest));
 }
 
 }  // namespace ostrel::gui

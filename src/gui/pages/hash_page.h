@@ -1,19 +1,17 @@
 #pragma once
 
-#include <memory>
+#include <cstdint>
+#include <string>
 
 #include <QString>
 #include <QWidget>
 
-#include "gui/pages/file_digest_run.h"
-
 class QPlainTextEdit;
-class QTimer;
 
 namespace ostrel::gui {
 
+class FileRun;
 class PageContext;
-class ProgressDialog;
 class RadioChoice;
 
 // The "HASH" tab: SHA-224, SHA-256, SHA-384, SHA-512 and SM3 digests of typed data or of a file.
@@ -26,24 +24,19 @@ class HashPage final : public QWidget {
     Q_OBJECT
 public:
     HashPage(PageContext& context, QWidget* parent);
-    ~HashPage() override;
 
 private:
     void calculate_hash();
     void load_file_for_hash();
     void on_hash_algo_change();
     void hash_large_file(const QString& path);
-    void finish_large_file(const QString& path, const FileDigestRun::Outcome& outcome);
+    void show_large_file_digest(const QString& path, std::uint64_t size, const std::string& digest);
 
     PageContext& context_;
     RadioChoice* hash_algo_var_;
     QPlainTextEdit* hash_input_entry_ = nullptr;
     QPlainTextEdit* hash_result_text_ = nullptr;
-
-    // While a large file is digested.
-    std::unique_ptr<FileDigestRun> file_run_;
-    std::unique_ptr<ProgressDialog> file_progress_;
-    QTimer* progress_timer_;
+    FileRun* large_file_run_;
 };
 
 }  // namespace ostrel::gui

@@ -1,13 +1,198 @@
 #include "gui/pages/key_exchange_page.h"
 
+#include <exception>
+#include <functional>
+#include <utility>
+
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/box_titles.h"
+#include "gui/app/background_work.h"
 #include "gui/app/page_bodies.h"
+#include "gui/app/page_context.h"
+#include "gui/pages/kex_variant_panel.h"
+#include "gui/pages/page_input.h"
+#include "gui/widgets/hex_field.h"
 #include "gui/widgets/page_header.h"
+#include "gui/widgets/radio_group.h"
+#include "gui/widgets/result_box.h"
+#include "gui/widgets/section.h"
 
 namespace ostrel::gui {
+namespace {
 
-KeyExchangePage::KeyExchangePage(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+constexpr KexParty PARTIES[] = {KexParty::Sender, KexParty::Receiver};
+
+std::size_t index_of(KexParty party) { return party == KexParty::Sender ? 0 : 1; }
+KexParty other_party(KexParty party) { return party == KexParty::Sender ? KexParty::Receiver : KexParty::Sender; }
+QString party_name(KexParty party) { return party == KexParty::Sender ? QStringLiteral("sender") : QStringLiteral("receiver"); }
+
+BackgroundWork* new_work(PageContext& context, QObject* page, const QString& name) {
+    auto* work = new BackgroundWork(context.dialogs(), page);
+    work->setObjectName(name);
+    return work;
+}
+
+// Runs `compute` on the worker of `work`; back on the UI thread, `show` gets its result or the
+// error box its failure, both only while the variant that asked is still shown: a rebuilt
+// variant has new, empty fields that the result was not meant for.
+template <typename Result>
+void run_for_variant(BackgroundWork& work, const char* busy_text, const PageContext& context,
+                     QPointer<KexVariantPanel> asking, std::function<Result()> compute,
+                     std::function<void(const Result&)> show) {
+    work.start({qt_text(KEX_BUSY_TITLE), qt_text(busy_text), false},
+               [&context, asking, compute = std::move(compute), show = std::move(show)]() -> BackgroundWork::Finish {
+                   try {
+                       Result result = compute();
+                       return [asking, show, result = std::move(result)] {
+                           if (asking) show(result);
+                       };
+                   } catch (const std::exception& e) {
+                       return [&context, asking, text = std::string(e.what())] {
+                           if (asking) context.show_error(text);
+                       };
+                   }
+               });
+}
+
+}  // namespace
+
+KeyExchangePage::KeyExchangePage(PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      kex_algo_var_(new RadioChoice(choice_name(KEX_ALGORITHM_NAMES, KexAlgorithm::DH), this)),
+      ecdh_curve_var_(new RadioChoice(choice_name(ECDH_CURVE_NAMES, ECDH_DEFAULT_CURVE), this)) {
+    kex_algo_var_->setObjectName(QStringLiteral("kex_algo_var"));
+    ecdh_curve_var_->setObjectName(QStringLiteral("ecdh_curve_var"));
+    for (const KexParty party : PARTIES) {
+        dh_keypair_work_[index_of(party)] = new_work(context_, this, "dh_" + party_name(party) + "_keypair_work");
+        dh_shared_key_work_[index_of(party)] = new_work(context_, this, "dh_" + party_name(party) + "_shared_key_work");
+    }
+
     auto* body = new ScrollablePageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("密钥交换算法"), QStringLiteral("Key Exchange Algorithm"));
+    QVBoxLayout* layout = body->content_layout();
+
+    constexpr int FRAME_MARGIN = 10;
+    constexpr int SPACE_BESIDE_CHOICE = 20;
+    SectionBody* algorithm =
+        add_section(layout, QStringLiteral("Algorithm"), new SectionBody, {.below_title = 2, .below_body = 30});
+    algorithm->add_row(new RadioGroup(kex_algo_var_, KEX_ALGORITHM_NAMES,
+                                      {.orientation = Qt::Horizontal,
+                                       .spacing = 2 * SPACE_BESIDE_CHOICE,
+                                       .margins = QMargins(FRAME_MARGIN + SPACE_BESIDE_CHOICE, FRAME_MARGIN,
+                                                           FRAME_MARGIN + SPACE_BESIDE_CHOICE, FRAME_MARGIN)}));
+
+    // The variants' sections stand 22 pixels inside this frame, itself 10 pixels inside the page.
+    constexpr int VARIANT_SECTION_MARGIN = 22;
+    constexpr int FRAME_SIDE = FRAME_MARGIN + VARIANT_SECTION_MARGIN - PAGE_SIDE_MARGIN;
+    kex_algo_frame_ = new QWidget;
+    kex_algo_frame_->setObjectName(QStringLiteral("kex_algo_frame"));
+    auto* frame_layout = new QVBoxLayout(kex_algo_frame_);
+    frame_layout->setContentsMargins(FRAME_SIDE, FRAME_MARGIN, FRAME_SIDE, FRAME_MARGIN);
+    frame_layout->setSpacing(0);
+    layout->addWidget(kex_algo_frame_);
+
+    connect(kex_algo_var_, &RadioChoice::changed, this, &KeyExchangePage::on_kex_algo_change);
+    connect(ecdh_curve_var_, &RadioChoice::changed, this, &KeyExchangePage::on_ecdh_curve_change);
+    on_kex_algo_change();
+}
+
+void KeyExchangePage::on_kex_algo_change() {
+    const KexAlgorithm algorithm = named_choice(KEX_ALGORITHM_NAMES, *kex_algo_var_);
+    delete variant_;
+    variant_ = new KexVariantPanel(algorithm, ecdh_curve_var_, kex_algo_frame_);
+    kex_algo_frame_->layout()->addWidget(variant_);
+    const bool dh = algorithm == KexAlgorithm::DH;
+    for (const KexParty party : PARTIES) {
+        const KexPartyWidgets& widgets = variant_->party(party);
+        connect(widgets.generate_button, &QPushButton::clicked, this, [this, party, dh] {
+            dh ? generate_dh_keypair(party) : generate_ecdh_keypair(party);
+        });
+        connect(widgets.calculate_button, &QPushButton::clicked, this, [this, party, dh] {
+            dh ? calculate_dh_shared_secret(party) : calculate_ecdh_shared_secret(party);
+        });
+    }
+}
+
+void KeyExchangePage::on_ecdh_curve_change() {
+    if (variant_->algorithm() == KexAlgorithm::ECDH) variant_->clear_keys();
+}
+
+void KeyExchangePage::generate_dh_keypair(KexParty party) {
+    const int length = key_length(party);
+    run_for_variant<DHKeyPairResult>(
+        *dh_keypair_work_[index_of(party)], DH_KEYPAIR_BUSY_TEXT, context_, variant_,
+        [&dh = context_.custom_dh(), party, length] { return ostrel::generate_dh_keypair(dh, party, length); },
+        [this, party](const DHKeyPairResult& result) {
+            show_keypair(party, result.keys.public_text, result.keys.private_text, result.notice);
+        });
+}
+
+void KeyExchangePage::calculate_dh_shared_secret(KexParty party) {
+    BackgroundWork& work = *dh_shared_key_work_[index_of(party)];
+    if (work.running()) return;  // a second press while it runs
+    const std::optional<KeyTexts> texts = read_key_texts(party);
+    if (!texts) return;
+    const int length = key_length(party);
+    run_for_variant<KexSharedKey>(
+        work, DH_SHARED_KEY_BUSY_TEXT, context_, variant_,
+        [&dh = context_.custom_dh(), party, texts = *texts, length] {
+            return calculate_dh_shared_key(dh, party, texts.own_private, texts.other_public, length);
+        },
+        [this, party](const KexSharedKey& result) { show_shared_key(party, result); });
+}
+
+void KeyExchangePage::generate_ecdh_keypair(KexParty party) {
+    try {
+        const ECDHKeyPairResult result = ostrel::generate_ecdh_keypair(context_.custom_ecdh(), party,
+                                                                       named_choice(ECDH_CURVE_NAMES, *ecdh_curve_var_));
+        show_keypair(party, result.keys.public_text, result.keys.private_text, result.notice);
+    } catch (const std::exception& e) {
+        context_.show_error(e.what());
+    }
+}
+
+void KeyExchangePage::calculate_ecdh_shared_secret(KexParty party) {
+    const std::optional<KeyTexts> texts = read_key_texts(party);
+    if (!texts) return;
+    try {
+        show_shared_key(party, calculate_ecdh_shared_key(context_.custom_ecdh(), party, texts->own_private,
+                                                         texts->other_public));
+    } catch (const std::exception& e) {
+        context_.show_error(e.what());
+    }
+}
+
+std::optional<KeyExchangePage::KeyTexts> KeyExchangePage::read_key_texts(KexParty party) const {
+    KeyTexts texts{field_text(variant_->party(party).private_text),
+                   field_text(variant_->party(other_party(party)).public_text)};
+    if (const auto warning = kex_missing_keys_warning(party, texts.own_private, texts.other_public)) {
+        context_.dialogs().warning(qt_text(WARNING_TITLE), qt_text(*warning));
+        return std::nullopt;
+    }
+    return texts;
+}
+
+int KeyExchangePage::key_length(KexParty party) const {
+    return DH_KEY_LENGTH_NAMES.value_of(utf8(variant_->party(party).key_size_var->currentText()));
+}
+
+void KeyExchangePage::show_keypair(KexParty party, const std::string& public_text, const std::string& private_text,
+                                   const std::string& notice) {
+    const KexPartyWidgets& widgets = variant_->party(party);
+    update_editable_text_widget(widgets.public_text, qt_text(public_text));
+    update_editable_text_widget(widgets.private_text, qt_text(private_text));
+    context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(notice));
+}
+
+void KeyExchangePage::show_shared_key(KexParty party, const KexSharedKey& result) {
+    update_text_widget(variant_->party(party).shared_text, qt_text(result.shared_key));
+    context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(result.notice));
 }
 
 }  // namespace ostrel::gui

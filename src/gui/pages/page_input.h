@@ -3,9 +3,11 @@
 // What a page reads from its widgets, in the form the core takes.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include <QDir>
 #include <QPlainTextEdit>
 #include <QString>
 
@@ -17,6 +19,12 @@ namespace ostrel::gui {
 // Text in the core's form, UTF-8, and back.
 inline std::string utf8(const QString& text) { return text.toUtf8().toStdString(); }
 inline QString qt_text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A path from a file dialog, with the platform's separators, so messages name it as the user
+// knows it.
+inline std::filesystem::path file_path(const QString& path) {
+    return std::filesystem::path(QDir::toNativeSeparators(path).toStdU16String());
+}
 
 // A field's whole text as UTF-8; the core trims and checks it.
 inline std::string field_text(const QPlainTextEdit* field) { return utf8(field->toPlainText()); }

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,16 +27,6 @@ constexpr SectionGaps SECTION_GAPS{.above_title = 10};
 constexpr RowSpacing ROW_SPACING{.above_first = 10, .between = 8};
 constexpr int ENTRY_CHARS = 20;
 constexpr int FORMAT_CHARS = 10;
-
-// Keeps a field at its own width at the left of the space a row gives it.
-QWidget* at_left(QWidget* field) {
-    auto* holder = new QWidget;
-    auto* layout = new QHBoxLayout(holder);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(field);
-    layout->addStretch();
-    return holder;
-}
 
 }  // namespace
 

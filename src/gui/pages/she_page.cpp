@@ -12,10 +12,12 @@
 
 #include "core/box_titles.h"
 #include "core/she/she_calculation.h"
+#include "core/tools/hex_text.h"
 #include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"
 #include "gui/pages/page_input.h"
+#include "gui/pages/she_inspector_dialog.h"
 #include "gui/widgets/action_button.h"
 #include "gui/widgets/field_row.h"
 #include "gui/widgets/hex_field.h"
@@ -47,6 +49,8 @@ constexpr InputRow INPUT_ROWS[] = {
     {"CID:", "she_cid_entry", "she_cid_length_label", &she::SheFields::cid},
     {"FID:", "she_fid_entry", "she_fid_length_label", &she::SheFields::fid},
 };
+constexpr int KAUTH_ROW = 0;
+constexpr int KID_ROW = 1;
 constexpr int FID_ROW = 6;
 constexpr int FID_FONT_POINTS = 9;
 
@@ -72,6 +76,7 @@ constexpr int M4_EXTRA_SPACE_ABOVE = 5;  // 10 below the button, 15 above M4
 constexpr int M123_BUTTON_CHARS = 20;
 constexpr int M45_BUTTON_CHARS = 15;
 constexpr int M45_BUTTONS_APART = 80;
+constexpr int INSPECTOR_BUTTON_CHARS = 15;
 
 const FieldRowOptions SHE_ROW{.caption_chars = 10,
                               .space_before_field = 5,
@@ -156,10 +161,15 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
     auto* clear = create_action_button(QStringLiteral("Clear all results"), QStringLiteral("she_clear_results_button"),
                                        M45_BUTTON_CHARS);
     output->add_buttons({m45, clear}, M45_BUTTONS_APART);
+    // Below everything else, so every row above keeps its place.
+    auto* inspector = create_action_button(QStringLiteral("Inspect M1-M5..."), QStringLiteral("she_inspector_button"),
+                                           INSPECTOR_BUTTON_CHARS);
+    output->add_buttons({inspector});
 
     connect(m123, &QPushButton::clicked, this, &SHEPage::calculate_she_m123);
     connect(m45, &QPushButton::clicked, this, &SHEPage::calculate_she_m45);
     connect(clear, &QPushButton::clicked, this, &SHEPage::clear_she_results);
+    connect(inspector, &QPushButton::clicked, this, &SHEPage::open_she_inspector);
     new PageWheelScroller(she_tab_canvas_);
 }
 
@@ -186,6 +196,7 @@ void SHEPage::calculate_she_m123() {
     update_she_text_widget(results_[M2], QString::fromStdString(result.m2));
     update_she_text_widget(results_[M3], QString::fromStdString(result.m3));
     she_current_update_info_ = std::move(result.info);
+    she_m45_of_current_record_ = false;
 
     QTimer::singleShot(M123_NOTICE_DELAY_MS, this, [this] {
         refresh_she_page_display();
@@ -203,6 +214,7 @@ void SHEPage::calculate_she_m45() {
     }
     update_she_text_widget(results_[M4], QString::fromStdString(result.m4));
     update_she_text_widget(results_[M5], QString::fromStdString(result.m5));
+    she_m45_of_current_record_ = true;
     context_.dialogs().information(QString::fromUtf8(she::SHE_M45_DONE_TITLE),
                                    QString::fromStdString(she::she_m45_notice(result)));
     refresh_she_page_display();
@@ -211,7 +223,38 @@ void SHEPage::calculate_she_m45() {
 void SHEPage::clear_she_results() {
     for (QPlainTextEdit* box : results_) update_she_text_widget(box, QString());
     she_current_update_info_.reset();
+    she_m45_of_current_record_ = false;
     context_.dialogs().information(QString::fromUtf8(SUCCESS_TITLE), QString::fromUtf8(she::SHE_CLEARED_NOTICE));
+}
+
+// With a kept record the inspector shows the last calculation, inspected at once: its keys (not
+// the fields, which may have changed since), M1 to M3, and M4, M5 when they answer it. Without
+// one it opens as it was left; the first time with the keys typed on the page.
+void SHEPage::open_she_inspector() {
+    if (she_inspector_ == nullptr) {
+        she_inspector_ = new SheInspectorDialog(context_, this);
+        she::SheInspectFields keys;
+        keys.kauth = field_text(inputs_[KAUTH_ROW]);
+        keys.kid = field_text(inputs_[KID_ROW]);
+        she_inspector_->fill(keys);
+    }
+    if (she_current_update_info_) {
+        she::SheInspectFields last;
+        last.kauth = bytes_to_upper_hex(she_current_update_info_->KEY_AuthID);
+        last.m1 = field_text(results_[M1]);
+        last.m2 = field_text(results_[M2]);
+        last.m3 = field_text(results_[M3]);
+        if (she_m45_of_current_record_) {
+            last.m4 = field_text(results_[M4]);
+            last.m5 = field_text(results_[M5]);
+        }
+        last.kid = bytes_to_upper_hex(she_current_update_info_->KEY_NEW);
+        she_inspector_->fill(last);
+    }
+    she_inspector_->show();
+    she_inspector_->raise();
+    she_inspector_->activateWindow();
+    if (she_current_update_info_) she_inspector_->inspect_she_messages();
 }
 
 // Result boxes stay result boxes and keep the focus where it is; their counters recount by

@@ -1,5 +1,8 @@
 #include "gui/widgets/action_button.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 
@@ -12,7 +15,10 @@ QPushButton* create_action_button(const QString& text, const QString& object_nam
     auto* button = new QPushButton(text, parent);
     button->setObjectName(object_name);
     button->setFont(ui_font());
-    button->setMinimumWidth(width_in_characters(button->font(), width_chars));
+    // Exactly as wide as asked, not the style's minimum for buttons with text (80 pixels), so a
+    // three-character "F" stays small; a longer text still fits, with a character's room on each side.
+    const int text_width = QFontMetrics(button->font()).horizontalAdvance(text) + width_in_characters(button->font(), 2);
+    button->setFixedWidth(std::max(width_in_characters(button->font(), width_chars), text_width));
     return button;
 }
 

@@ -14,7 +14,8 @@ class QWidget;
 
 namespace ostrel::gui {
 
-// A standard push button `width_chars` characters wide (13 unless the page says otherwise).
+// A standard push button `width_chars` characters wide (13 unless the page says otherwise), or
+// as wide as its text needs when that is more.
 QPushButton* create_action_button(const QString& text, const QString& object_name, int width_chars = 13,
                                   QWidget* parent = nullptr);
 

@@ -24,7 +24,9 @@ FieldRow::FieldRow(const QString& caption, QWidget* field, const QString& counte
     layout->addWidget(caption_, 0, options.caption_alignment);
     layout->addSpacing(options.space_before_field);
     layout->addWidget(field_, 1);
-    if (!counter_name.isEmpty()) {
+    if (counter_name.isEmpty()) {
+        layout->addSpacing(options.space_at_end);
+    } else {
         layout->addSpacing(options.space_after_field);
         counter_ = new LengthCounter(counter_name, field_, options.counter_rule, options.fixed_counter_width, this);
         layout->addWidget(counter_);
@@ -32,5 +34,14 @@ FieldRow::FieldRow(const QString& caption, QWidget* field, const QString& counte
 }
 
 QPlainTextEdit* FieldRow::text_field() const { return qobject_cast<QPlainTextEdit*>(field_); }
+
+QWidget* at_left(QWidget* field) {
+    auto* holder = new QWidget;
+    auto* layout = new QHBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(field);
+    layout->addStretch();
+    return holder;
+}
 
 }  // namespace ostrel::gui

@@ -24,7 +24,8 @@ class LengthCounter;
 struct FieldRowOptions {
     int caption_chars = 10;                          // caption width in characters
     int space_before_field = 10;                     // pixels between caption and field
-    int space_after_field = 8;                       // pixels between field and counter
+    int space_after_field = 8;                       // pixels after the field, before its counter
+    int space_at_end = 0;                            // pixels after the field of a row without counter
     Qt::Alignment caption_alignment = Qt::AlignVCenter;  // Qt::AlignTop for a caption at the top
     int caption_space_below = 0;                     // pixels below the caption, lifting it
     CounterRule counter_rule = CounterRule::Standard;
@@ -52,5 +53,9 @@ private:
     QWidget* field_;
     LengthCounter* counter_ = nullptr;
 };
+
+// Keeps a field at its own width at the left of the space a row gives it: an entry or a choice
+// narrower than the row, as in new FieldRow("Output Format:", at_left(format_choice)).
+QWidget* at_left(QWidget* field);
 
 }  // namespace ostrel::gui

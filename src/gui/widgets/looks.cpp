@@ -36,6 +36,7 @@ QString style_sheet() {
 }
 *[look="hex_field"]:focus, *[focus_border="true"]:focus { border: 1px solid %5; }
 *[look="hex_field"]:disabled { background: %2; }
+*[look="key_field"] { background: %7; border: 1px solid %4; padding: 6px 5px; }
 *[focus_border="true"] { border: 1px solid %4; }
 *[look="result_box"] {
   background: %2; border: 1px solid %4; padding: 6px 5px;

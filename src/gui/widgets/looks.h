@@ -31,6 +31,8 @@ inline constexpr const char* BAD_OUTCOME = "red";
 inline constexpr const char* TAB_BORDER = "#C0C0C0";
 inline constexpr const char* TAB_HOVER = "#0078d4";
 inline constexpr const char* TAB_TEXT = "#333333";
+inline constexpr const char* CHECK_PASSED = "#2E7D32";  // lines of a check that passed
+inline constexpr const char* CHECK_FAILED = "#C62828";  // and of one that failed
 }  // namespace colours
 
 namespace font_sizes {

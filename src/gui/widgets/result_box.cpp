@@ -1,13 +1,19 @@
 #include "gui/widgets/result_box.h"
 
+#include <utility>
+
 #include <QEvent>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QTextDocumentFragment>
 
 #include "gui/widgets/looks.h"
 #include "gui/widgets/text_box.h"
 
 namespace ostrel::gui {
 namespace {
+
+constexpr QChar MORE_MARK = QChar(0x2026);  // "…"
 
 bool passes_result_box(const QKeyEvent& event) {
     switch (event.key()) {
@@ -78,6 +84,26 @@ ResultBox::ResultBox(const QString& object_name, int lines, QWidget* parent) : Q
     setObjectName(object_name);
     prepare_text_box(this, "result_box", lines);
     make_text_readonly_but_copyable(this);
+    // Any write but that of a shortened result shows the whole of what it writes.
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        whole_text_.clear();
+        setToolTip({});
+    });
+}
+
+QMimeData* ResultBox::createMimeDataFromSelection() const {
+    const QTextCursor selection = textCursor();
+    const bool reaches_more_mark = selection.selectionEnd() >= document()->characterCount() - 1;
+    if (whole_text_.isEmpty() || !reaches_more_mark) return QPlainTextEdit::createMimeDataFromSelection();
+    auto* data = new QMimeData;
+    if (selection.selectionStart() == 0) {
+        data->setText(whole_text_);
+    } else {
+        QString shown = QTextDocumentFragment(selection).toPlainText();  // as any copy gives it
+        shown.chop(1);
+        data->setText(shown.append(QStringView(whole_text_).mid(shown_length_)));
+    }
+    return data;
 }
 
 void make_text_readonly_but_copyable(QPlainTextEdit* box) {
@@ -101,6 +127,21 @@ void update_text_widget(QPlainTextEdit* box, const QString& text) {
     box->setPlainText(text);
     if (was_disabled || was_read_only) make_text_readonly_but_copyable(box);
     if (!was_disabled) box->setFocus(Qt::OtherFocusReason);
+}
+
+void update_long_text_widget(ResultBox* box, QString text) {
+    if (text.size() <= ResultBox::SHOWN_CHARACTERS) {
+        update_text_widget(box, text);
+        return;
+    }
+    qsizetype shown = ResultBox::SHOWN_CHARACTERS;
+    if (text.at(shown - 1).isHighSurrogate()) --shown;  // never half a character
+    update_text_widget(box, text.left(shown) + MORE_MARK);
+    box->shown_length_ = shown;
+    box->setToolTip(QStringLiteral("共 %1 个字符，这里只显示前 %2 个；全选 (Ctrl+A) 后复制 (Ctrl+C) 得到全部")
+                        .arg(text.size())
+                        .arg(shown));
+    box->whole_text_ = std::move(text);
 }
 
 }  // namespace ostrel::gui

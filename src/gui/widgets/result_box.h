@@ -12,7 +12,23 @@ class ResultBox : public QPlainTextEdit {
     Q_OBJECT
 
 public:
+    // The most characters of a result a box lays out. A text widget lays out a line whole, at
+    // about a microsecond and tens of bytes a character, so the Base64 of a file of hundreds of
+    // megabytes would hold the window for minutes; such a result is shown shortened.
+    static constexpr qsizetype SHOWN_CHARACTERS = 100'000;
+
     explicit ResultBox(const QString& object_name, int lines = 1, QWidget* parent = nullptr);
+
+protected:
+    // A selection that reaches the "…" of a shortened result copies the rest of the whole result
+    // with it; select-all and copy give the whole result exactly.
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    friend void update_long_text_widget(ResultBox* box, QString text);
+
+    QString whole_text_;  // a shortened result as written; empty while the box shows all of it
+    qsizetype shown_length_ = 0;
 };
 
 // Gives any multi-line text widget the result-box behaviour: it takes the focus and shows a
@@ -26,5 +42,10 @@ void make_text_readonly_but_copyable(QPlainTextEdit* box);
 // the keyboard focus. A page that needs more after a write (a counter of another rule, a scroll
 // region) does that itself.
 void update_text_widget(QPlainTextEdit* box, const QString& text);
+
+// Writes a result that may be longer than a box lays out in a moment. Up to SHOWN_CHARACTERS it
+// is update_text_widget(); beyond, the box shows the result's first SHOWN_CHARACTERS characters
+// and "…", its tooltip says so, and select-all and copy give the whole result.
+void update_long_text_widget(ResultBox* box, QString text);
 
 }  // namespace ostrel::gui

@@ -1,0 +1,77 @@
+// SM2 keys and signatures as pasted text: the private and public key forms (PEM, labelled hex,
+// bare hex), the DER search for the key's bytes, and signatures that verify exactly for the
+// message and key they were made with.
+
+#include <string>
+
+#include "core/engines/custom_ecdsa_sm2p256v1.h"
+#include "core/engines/prime_curve.h"
+#include "core/engines/sm2_crypto_provider.h"
+#include "core/engines/sm2_key_encoding.h"
+#include "core/tools/hex_text.h"
+#include "core/tools/pem_armour.h"
+#include "fuzz/support/fuzz_checks.h"
+#include "fuzz/support/fuzz_input.h"
+
+namespace ostrel::fuzz {
+namespace {
+
+const CustomECDSA_SM2P256V1& engine() {
+    static const CustomECDSA_SM2P256V1 sm2;
+    return sm2;
+}
+
+// Pasted texts: signing refuses or gives 64 bytes; verification never throws.
+void check_pasted(std::string_view private_text, std::string_view public_text, ByteView message) {
+    Bytes signature;
+    if (accepted([&] { signature = engine().sign(private_text, message); })) {
+        require(signature.size() == 64, "an SM2 signature that is not 64 bytes");
+    }
+    engine().verify(public_text, message, signature);
+    engine().verify(public_text, message, message);
+}
+
+void check_der_search(ByteView der) {
+    if (const std::optional<Bytes> scalar = find_private_scalar(der)) require(scalar->size() == 32, "a scalar not 32 bytes");
+    if (const std::optional<Bytes> point = find_public_point(der)) {
+        require(point->size() == 65 && point->front() == 0x04, "a point that is not 65 bytes from 04");
+    }
+}
+
+// A key pair from the input's scalar, in every text form, signs and verifies.
+void check_key_pair(ByteView bytes, ByteView message) {
+    const PrimeCurve& curve = sm2p256v1_curve();
+    const BigNumber d = BigNumber::from_bytes(bytes).mod(curve.n - BigNumber(2)) + BigNumber(1);  // [1, n - 2]
+    const std::string private_hex = d.to_hex(64);
+    const std::string public_hex = SM2CryptoProvider::_compute_public_key(private_hex);
+    const KeyPairText pem = SM2CryptoProvider::_hex_to_pem(private_hex, public_hex);
+
+    require(find_private_scalar(pem_body(pem.private_key)) == hex_to_bytes(private_hex), "the PEM private key hides d");
+    require(find_public_point(pem_body(pem.public_key)) == hex_to_bytes("04" + public_hex), "the PEM public key hides the point");
+
+    const Bytes signature = engine().sign(pem.private_key, message);
+    require(engine().sign(private_hex, message).size() == 64, "a bare hex private key does not sign");
+    for (const std::string& public_text : {pem.public_key, public_hex, "04" + public_hex, "SM2 Public Key: " + public_hex}) {
+        require(engine().verify(public_text, message, signature), "a valid SM2 signature fails a key form");
+    }
+    Bytes altered = signature;
+    altered[message.size() % 64] ^= 0x01;
+    require(!engine().verify(pem.public_key, message, altered), "an altered SM2 signature verifies");
+}
+
+}  // namespace
+}  // namespace ostrel::fuzz
+
+// Three NUL-separated fields: private key text, public key text, message; the input's bytes are
+// also searched as DER and give a private scalar.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace ostrel;
+    using namespace ostrel::fuzz;
+    const std::string_view text = as_text(data, size);
+    const std::vector<std::string_view> fields = split_fields(text, 3);
+    const ByteView message(reinterpret_cast<const std::uint8_t*>(fields[2].data()), fields[2].size());
+    check_pasted(fields[0], fields[1], message);
+    check_der_search(ByteView(data, size));
+    check_key_pair(ByteView(data, std::min<std::size_t>(size, 40)), message);
+    return 0;
+}

@@ -1,0 +1,32 @@
+#include <memory>
+
+#include "cli/command.h"
+#include "cli/commands.h"
+#include "cli/hex_image_options.h"
+#include "core/atomic_file.h"
+#include "core/tools/hex_text.h"
+#include "core/tools/intel_hex_range.h"
+
+namespace ostrel::cli {
+
+void add_hex_extract_command(CLI::App& app) {
+    struct Options : ImageRangeOptions {
+        std::string out;
+    };
+    auto options = std::make_shared<Options>();
+    Command extract(app, "hex-extract",
+                    "The bytes of an address range of an Intel HEX image as the signing flows take them "
+                    "(FF where the image has none): lower-case hex, or raw into a file");
+    add_image_range_options(extract, *options, "range");
+    CLI::Option* out = extract.add_path("--out", options->out, "write the bytes raw into this file instead");
+    extract.prints([options, out] {
+        const Bytes bytes = extract_image_range(options->image, options->start, options->length);
+        if (out->count() > 0) {
+            write_file_atomically(options->out, bytes);
+            return Lines{};
+        }
+        return Lines{bytes_to_hex(bytes)};
+    });
+}
+
+}  // namespace ostrel::cli

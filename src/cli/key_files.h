@@ -1,0 +1,35 @@
+#pragma once
+
+// The files of the key-taking commands: keys and messages read whole, key pairs written as a
+// pair or not at all. Key texts never reach a message: a refusal names the file.
+
+#include <functional>
+#include <string>
+
+#include "cli/command.h"
+#include "core/bytes.h"
+#include "core/engines/key_pair_text.h"
+
+namespace ostrel::cli {
+
+// The bytes of a file the command reads; Error "文件加载失败: {path}: {reason}".
+Bytes read_input_file(const std::string& path);
+// A key or parameters file as text, the same way.
+std::string read_key_file(const std::string& path);
+
+// Where a new key pair goes: --private and --public, both required.
+struct KeyPairFiles {
+    std::string private_path;
+    std::string public_path;
+};
+
+void add_key_pair_files(Command& command, KeyPairFiles& files);
+
+// Makes a key pair with `make` and writes it: the public key first, the private one (readable by
+// its owner only) last, each whole through a temporary file; when the private one cannot be
+// written the public one is removed again, so that a failed run leaves neither. Both paths naming
+// one file is a usage mistake, found before any key is made. A text is written with a line feed
+// at its end. Write failures: Error "保存文件时发生错误: {path}: {reason}".
+void write_new_key_pair(const KeyPairFiles& files, const std::function<KeyPairText()>& make);
+
+}  // namespace ostrel::cli

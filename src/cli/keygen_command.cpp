@@ -1,0 +1,42 @@
+#include <memory>
+
+#include "cli/command.h"
+#include "cli/commands.h"
+#include "cli/key_files.h"
+#include "cli/signature_options.h"
+
+namespace ostrel::cli {
+
+void add_keygen_command(CLI::App& app) {
+    struct Options {
+        SchemeOptions scheme;
+        std::string bits{INITIAL_KEY_LENGTH};
+        std::string exponent{INITIAL_PUBLIC_EXPONENT};
+        KeyPairFiles files;
+    };
+    auto options = std::make_shared<Options>();
+    Command keygen(app, "keygen",
+                   "A signature key pair, written to two files (RSA: PKCS#1 private key; the others: PKCS#8); "
+                   "nothing is printed");
+    add_scheme_options(keygen, options->scheme);
+    CLI::Option* bits =
+        keygen.app().add_option("--bits", options->bits, "RSA only: 2048, 3072 or 4096")->capture_default_str()->type_name("N");
+    CLI::Option* exponent = keygen.app()
+                                .add_option("--exponent", options->exponent, "RSA only: the public exponent, decimal")
+                                ->capture_default_str()
+                                ->type_name("E");
+    add_key_pair_files(keygen, options->files);
+    keygen.prints([options, bits, exponent] {
+        const SchemeOptions& scheme = options->scheme;
+        check_scheme_options(scheme);
+        const bool rsa = scheme.scheme == SignatureScheme::RSA_PKCS1 || scheme.scheme == SignatureScheme::RSA_PSS;
+        refuse_unless(rsa, bits, "RSA schemes");
+        refuse_unless(rsa, exponent, "RSA schemes");
+        write_new_key_pair(options->files, [&] {
+            return generate_signature_keys({scheme.scheme, scheme.curve, options->bits, options->exponent}).keys;
+        });
+        return Lines{};
+    });
+}
+
+}  // namespace ostrel::cli

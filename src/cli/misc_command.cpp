@@ -1,0 +1,93 @@
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "cli/command.h"
+#include "cli/commands.h"
+#include "core/tools/base64_tools.h"
+#include "core/tools/bin_file_tool.h"
+#include "core/tools/misc_tools.h"
+
+namespace ostrel::cli {
+namespace {
+
+std::string description(MiscTool tool) {
+    switch (tool) {
+        case MiscTool::Lrc: return "LRC (XOR of all bytes) of hex text, as two upper-case hex digits";
+        case MiscTool::AsciiToHex: return "ASCII text as upper-case hex, inner blanks and line breaks included";
+        case MiscTool::HexToAscii:
+            return "hex text as ASCII, written byte for byte without a final line feed; a warning on standard "
+                   "error when it holds control characters";
+        case MiscTool::SymmetricXor: return "XOR of the first half of hex text with its second half, as upper-case hex";
+        case MiscTool::ChangeEndian: return "the byte pairs of hex text in reverse order, case kept";
+        case MiscTool::CArray: return "text as C array items: 0x12, 0x34";
+        case MiscTool::CString: return R"(text as C string escapes: \x12\x34)";
+        case MiscTool::RemovePrefix: return R"(hex text without its 0x, 0X and \x prefixes, as upper-case hex)";
+        case MiscTool::FormatCommaDot: return "text in pairs, upper case: 12,34.56.78";
+        case MiscTool::FormatSpace: return "text in pairs, upper case: 12 34 56 78";
+        case MiscTool::Base64Encode: return "hex text, or a file of hex text, as Base64";
+        case MiscTool::Base64Decode:
+            return "Base64 text (a PEM block too) as upper-case hex; a notice on standard error when characters "
+                   "were cleaned away";
+    }
+    return {};
+}
+
+// The result as the page shows it, ending with a line feed unless it is the bytes of hex-to-ascii.
+Output output_of(MiscTool tool, ToolOutcome outcome) {
+    Output output{std::move(outcome.result), {}};
+    if (tool != MiscTool::HexToAscii) output.out.push_back('\n');
+    if (outcome.notice) output.notes.push_back(std::move(outcome.notice->text));
+    return output;
+}
+
+void add_tool(CLI::App& misc, MiscTool tool, const std::string& name) {
+    struct Options {
+        std::string input;
+        std::string file;
+    };
+    auto options = std::make_shared<Options>();
+    Command command(misc, name, description(tool));
+    CLI::Option* input = command.add_text("--input", options->input, "the text, as typed into the page's field");
+    if (tool != MiscTool::Base64Encode) {
+        input->required();
+        command.writes([options, tool] { return output_of(tool, run_misc_tool(tool, options->input)); });
+        return;
+    }
+    CLI::Option* file = command.add_path("--file", options->file, "a file of hex text, read in chunks");
+    command.require_exactly_one("input", {input, file});
+    command.writes([options, tool, file] {
+        if (file->count() == 0) return output_of(tool, run_misc_tool(tool, options->input));
+        // Without the page's "done" notice, which goes without saying on a command line.
+        Output output{std::move(encode_hex_file_to_base64(options->file)->result), {}};
+        output.out.push_back('\n');
+        return output;
+    });
+}
+
+void add_save_bin(CLI::App& misc) {
+    struct Options {
+        std::string input;
+        std::string out;
+    };
+    auto options = std::make_shared<Options>();
+    Command save(misc, "save-bin",
+                 "the text as a binary file: its bytes when it is an even run of hex digits (0x, \\x and commas "
+                 "allowed), otherwise its UTF-8; prints the file, the data type and the size");
+    save.add_text("--input", options->input, "the text, as typed into the page's field")->required();
+    save.add_path("--out", options->out, "the file to write, replaced whole")->required();
+    save.prints([options] {
+        return Lines{save_to_bin_file(decide_bin_file_data(options->input), options->out).text};
+    });
+}
+
+}  // namespace
+
+void add_misc_command(CLI::App& app) {
+    CLI::App* misc = app.add_subcommand("misc", "byte and text conversions and Base64, as on the Misc page");
+    misc->require_subcommand(1);
+    for (const auto& [name, tool] : MISC_TOOL_NAMES) add_tool(*misc, tool, std::string(name));
+    add_save_bin(*misc);
+}
+
+}  // namespace ostrel::cli

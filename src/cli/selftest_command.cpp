@@ -1,0 +1,19 @@
+#include "cli/command.h"
+#include "cli/commands.h"
+#include "core/self_test.h"
+
+namespace ostrel::cli {
+
+void add_selftest_command(CLI::App& app) {
+    Command selftest(app, "selftest",
+                     "Known-answer test of every algorithm: one line per algorithm, exit 3 when one fails");
+    selftest.reports([] {
+        const std::vector<SelfTestResult> results = run_self_test();
+        CheckReport report;
+        for (const SelfTestResult& result : results) report.lines.push_back(self_test_line(result));
+        report.passed = all_passed(results);
+        return report;
+    });
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,83 @@
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "cli/command.h"
+#include "cli/commands.h"
+#include "core/error.h"
+#include "core/input_stream.h"
+#include "core/she/she_batch.h"
+
+namespace ostrel::cli {
+namespace {
+
+// The output repeats each row's kauth and kid: it must not scroll past on a screen.
+constexpr const char* KEYS_ON_TERMINAL_REFUSAL =
+    "standard output is a terminal, and the output repeats every row's keys (kauth, kid): "
+    "give --out FILE.csv, or redirect standard output to a file or a pipe";
+
+bool standard_output_is_terminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stdout)) != 0;
+#else
+    return ::isatty(STDOUT_FILENO) != 0;
+#endif
+}
+
+// A failed write stops the batch; the command line reports it as for every command.
+she::SheBatchTotals run_to_standard_output(std::istream& in) {
+    const she::SheBatchTotals totals = she::run_she_batch(in, [](std::string_view text) {
+        if (!std::cout.write(text.data(), static_cast<std::streamsize>(text.size()))) {
+            throw CLI::RuntimeError(EXIT_OUTPUT_FAILED);
+        }
+    });
+    if (!std::cout.flush()) throw CLI::RuntimeError(EXIT_OUTPUT_FAILED);
+    return totals;
+}
+
+}  // namespace
+
+CLI::App& add_she_batch_command(CLI::App& she) {
+    struct Options {
+        std::string in;
+        std::string out;
+    };
+    auto options = std::make_shared<Options>();
+    Command batch(she, "batch",
+                  "Key updates for production: one per CSV row, written with m1-m5 in upper-case hex and an "
+                  "error column; exits 2 when a row is refused");
+    batch.add_path("--in", options->in,
+                   "the CSV input: a header line naming uid,id,authid,cid,fid,kauth,kid, then one update per row "
+                   "(numbers as for she, blank ones take its defaults; blank keys are refused); - reads standard "
+                   "input")
+        ->required();
+    batch.add_path("--out", options->out,
+                   "the CSV output, written whole or not at all, readable by its owner only (it repeats the "
+                   "keys); omitted: standard output, which must not be a terminal");
+    batch.runs([options] {
+        if (options->out.empty() && standard_output_is_terminal()) {
+            std::cerr << KEYS_ON_TERMINAL_REFUSAL << '\n';
+            return EXIT_USAGE;
+        }
+        std::optional<InputStream> in;
+        if (options->in == "-") {
+            in.emplace(InputStream::StandardInput{});
+        } else {
+            in.emplace(options->in);
+        }
+        const she::SheBatchTotals totals =
+            options->out.empty() ? run_to_standard_output(*in) : she::run_she_batch_to_file(*in, options->out);
+        std::cerr << she::she_batch_summary(totals) << '\n';
+        return totals.refused > 0 ? EXIT_REFUSED : 0;
+    });
+    return batch.app();
+}
+
+}  // namespace ostrel::cli

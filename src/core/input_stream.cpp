@@ -1,0 +1,60 @@
+#include "core/input_stream.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/atomic_file.h"
+#include "core/error.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+
+// The operating system's text for an error number; a failure that set none is an I/O error.
+std::string reason_of(int error_number) { return std::strerror(error_number != 0 ? error_number : EIO); }
+
+}  // namespace
+
+InputStream::InputStream(const std::filesystem::path& path) : std::istream(nullptr) {
+    buffer_.name = path_text(path);
+    errno = 0;
+#ifdef _WIN32
+    buffer_.file = _wfopen(path.c_str(), L"rb");
+#else
+    buffer_.file = std::fopen(path.c_str(), "rb");
+#endif
+    if (buffer_.file == nullptr) throw Error(buffer_.name + ": " + reason_of(errno));
+    owns_file_ = true;
+    buffer_.data.resize(BUFFER_SIZE);
+    attach_buffer();
+}
+
+InputStream::InputStream(StandardInput) : std::istream(nullptr) {
+    buffer_.name = "standard input";
+    buffer_.file = stdin;
+    buffer_.data.resize(BUFFER_SIZE);
+    attach_buffer();
+}
+
+void InputStream::attach_buffer() {
+    rdbuf(&buffer_);
+    // The stream's own functions (read, getline) would otherwise turn the failure into a bad bit.
+    exceptions(std::ios::badbit);
+}
+
+InputStream::~InputStream() {
+    if (owns_file_) std::fclose(buffer_.file);
+}
+
+InputStream::Buffer::int_type InputStream::Buffer::underflow() {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    errno = 0;
+    const std::size_t got = std::fread(data.data(), 1, data.size(), file);
+    if (std::ferror(file)) throw Error(name + ": " + reason_of(errno));
+    if (got == 0) return traits_type::eof();
+    setg(data.data(), data.data(), data.data() + got);
+    return traits_type::to_int_type(*gptr());
+}
+
+}  // namespace ostrel

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <istream>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+// A file, or standard input, read as a stream in which a failed read is a failure, never an early
+// end. A reader of std::cin's buffer takes a read error for the end of the input, and so may a
+// reader of a std::ifstream's on some platforms; a batch reading them would finish short and
+// look successful. Here the read that fails throws Error "{name}: {the operating system's
+// reason}" out of whatever reads the stream, through its buffer or through its own functions.
+class InputStream : public std::istream {
+public:
+    struct StandardInput {};
+
+    // Opens the file; throws Error "{path}: {reason}" when it cannot.
+    explicit InputStream(const std::filesystem::path& path);
+    // Reads standard input, which stays open afterwards.
+    explicit InputStream(StandardInput);
+    ~InputStream() override;
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+
+    // "standard input", or the path as UTF-8 text.
+    const std::string& name() const { return buffer_.name; }
+
+private:
+    struct Buffer : std::streambuf {
+        int_type underflow() override;
+
+        std::FILE* file = nullptr;
+        std::string name;
+        std::vector<char> data;
+    };
+
+    void attach_buffer();
+
+    Buffer buffer_;
+    bool owns_file_ = false;
+};
+
+}  // namespace ostrel

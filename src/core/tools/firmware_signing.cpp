@@ -1,0 +1,145 @@
+#include "core/tools/firmware_signing.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <system_error>
+#include <utility>
+
+#include "core/atomic_file.h"
+#include "core/box_titles.h"
+#include "core/error.h"
+#include "core/error_prefix.h"
+#include "core/tools/intel_hex_image.h"
+#include "core/tools/intel_hex_reader.h"
+#include "core/tools/intel_hex_writer.h"
+#include "core/tools/utf8.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view SIGNING_PREFIX = "签名处理失败: ";
+constexpr std::string_view VERIFICATION_PREFIX = "处理Hex文件验证失败: ";
+
+std::string address_text(std::uint64_t address) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%08" PRIX64, address);
+    return text;
+}
+
+// "0x{first}-0x{last}" of a range that is not empty.
+std::string range_text(std::uint64_t start, std::uint64_t length) {
+    return address_text(start) + "-" + address_text(start + length - 1);
+}
+
+// signature.hex written over the image (an image that is itself named so) would destroy it.
+void refuse_replacing_image(const fs::path& image, const fs::path& output) {
+    std::error_code ec;
+    if (fs::equivalent(image, output, ec)) throw Error("输出文件不能覆盖原始Hex文件: " + path_text(output));
+}
+
+// The folder the notice names: absolute, as the file dialog would give it.
+std::string folder_text(const fs::path& written_file) {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(written_file, ec);
+    return path_text((ec ? written_file : absolute.lexically_normal()).parent_path());
+}
+
+std::string signing_notice(const FirmwareSigningResult& result) {
+    return "签名生成完成！\n生成文件：\n• " + path_text(result.signature_path.filename()) + "\n• " +
+           path_text(result.signed_image_path.filename()) + "\n\n文件位置：" + folder_text(result.signed_image_path);
+}
+
+std::optional<BoxMessage> overlap_warning(const FirmwareSigningRange& range, std::size_t signature_length,
+                                          const fs::path& signed_image) {
+    if (!address_ranges_overlap(range.start, range.length, range.fill_address, signature_length)) return std::nullopt;
+    return BoxMessage{WARNING_TITLE, "签名填充区域与签名计算区域重叠：签名写在" +
+                                         range_text(range.fill_address, signature_length) + "，签名计算范围为" +
+                                         range_text(range.start, range.length) + "。" +
+                                         path_text(signed_image.filename()) +
+                                         "中该范围的数据已被签名改变，无法再按该范围验证签名。"};
+}
+
+}  // namespace
+
+FirmwareSigningRange read_signing_parameters(std::string_view start_text, std::string_view length_text,
+                                             std::string_view fill_text) {
+    const std::string_view texts[] = {start_text, length_text, fill_text};
+    for (const std::string_view text : texts) {
+        if (trim_text(text).empty()) throw Error("请填写所有参数");
+    }
+    std::uint64_t values[3];
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::optional<std::uint64_t> value = read_hex_number(texts[i]);
+        if (!value) throw Error("请输入有效的十六进制值");
+        values[i] = *value;
+    }
+    return {values[0], values[1], values[2]};
+}
+
+FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& request) {
+    const FirmwareSigningRange& range = request.range;
+    const fs::path folder = request.output_folder.empty() ? request.image_path.parent_path() : request.output_folder;
+    FirmwareSigningResult result;
+    result.signature_path = folder / SIGNATURE_FILE_NAME;
+    result.signed_image_path = folder / (path_text(request.image_path.stem()) + "_signed.hex");
+
+    IntelHexImage image;
+    Bytes signature;
+    {
+        const Bytes data = with_error_prefix(SIGNING_PREFIX, [&] {
+            image = parse_intel_hex_file(request.image_path);
+            refuse_replacing_image(request.image_path, result.signature_path);
+            refuse_replacing_image(request.image_path, result.signed_image_path);
+            return extract_bin_data(image, range.start, range.length);
+        });
+        const std::string key = trim_text(request.private_key_field);
+        if (key.empty()) throw Error("请先生成或输入私钥");
+        signature = with_error_prefix("签名生成失败: ", [&] {
+            return sign_bytes(request.settings, key, data, SignatureUse::FirmwareImage);
+        });
+    }  // the signed range's copy is freed before the image is written out
+    with_error_prefix(SIGNING_PREFIX, [&] {
+        save_signature_hex_file(signature, result.signature_path);
+        create_signed_hex_file(std::move(image), signature, range.fill_address, result.signed_image_path);
+    });
+    result.notice = signing_notice(result);
+    result.overlap_warning = overlap_warning(range, signature.size(), result.signed_image_path);
+    return result;
+}
+
+FirmwareVerificationRange read_verification_parameters(std::string_view start_text, std::string_view length_text,
+                                                       std::string_view signature_path_text) {
+    const std::optional<std::uint64_t> start = read_hex_number(start_text);
+    const std::optional<std::uint64_t> length = read_hex_number(length_text);
+    if (!start || !length) throw Error("请输入有效的数字");
+    const std::string path = trim_text(signature_path_text);
+    std::error_code ec;
+    if (path.empty() || !fs::is_regular_file(fs::u8path(path), ec)) throw Error("请选择有效的签名文件");
+    return {*start, *length, fs::u8path(path)};
+}
+
+VerificationResult process_hex_file_verification(const FirmwareVerificationRequest& request) {
+    const FirmwareVerificationRange& range = request.range;
+    Bytes data, signature;
+    try {
+        with_error_prefix(VERIFICATION_PREFIX, [&] {
+            data = extract_bin_data(parse_intel_hex_file(request.image_path), range.start, range.length);
+            signature = read_signature_from_hex_file(range.signature_path);
+        });
+    } catch (const Error& e) {
+        return verification_failure(e.what());
+    }
+    const std::string key = trim_text(request.public_key_field);
+    if (key.empty()) throw Error("请先生成或导入公钥");
+    try {
+        return verification_result(with_error_prefix(VERIFICATION_PREFIX, [&] {
+            return verify_bytes(request.settings, key, data, signature, SignatureUse::FirmwareImage);
+        }));
+    } catch (const Error& e) {
+        return verification_failure(e.what());
+    }
+}
+
+}  // namespace ostrel

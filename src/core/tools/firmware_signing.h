@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/tools/intel_hex_range.h"
+#include "core/tools/signature_tool.h"
+#include "core/tools/tool_outcome.h"
+
+// Signing an address range of an Intel HEX firmware image the way the target device checks it,
+// and checking such a range against a signature file, with the signature page's scheme, keys and
+// labels. The page's dialogs ask for the parameters and call the checks below to decide whether
+// to stay open; the flows do the rest and give the page what to show. Both flows keep no state
+// between calls, so the page can run them on a worker thread.
+namespace ostrel {
+
+// --- Signing ---
+
+struct FirmwareSigningRange {
+    std::uint64_t start = 0;         // 签名计算起始地址
+    std::uint64_t length = 0;        // 签名计算长度
+    std::uint64_t fill_address = 0;  // 签名填充位置: where the signed image carries the signature
+};
+
+// "确定" of the signing dialog, the numbers read by read_hex_number (intel_hex_range.h). Throws Error "请填写所有参数" when a trimmed text is empty, then
+// "请输入有效的十六进制值" when one is not a hex number; the dialog stays open after either.
+FirmwareSigningRange read_signing_parameters(std::string_view start_text, std::string_view length_text,
+                                             std::string_view fill_text);
+
+struct FirmwareSigningRequest {
+    std::filesystem::path image_path;
+    FirmwareSigningRange range;
+    SignatureSettings settings;            // the page's scheme, curve, hash labels and salt value
+    std::string private_key_field;         // as typed
+    std::filesystem::path output_folder;   // empty: the image's folder
+};
+
+struct FirmwareSigningResult {
+    std::filesystem::path signature_path;     // signature.hex
+    std::filesystem::path signed_image_path;  // {name}_signed.hex
+    std::string notice;                       // the "成功" box
+    // When the signature is placed inside the signed range, the signed image no longer verifies
+    // over that range; the files are written all the same and this "警告" box says so.
+    std::optional<BoxMessage> overlap_warning;
+};
+
+inline constexpr std::string_view SIGNATURE_FILE_NAME = "signature.hex";
+
+// Reads the image, signs the range's bytes (FF where the image has none) with the page's scheme
+// (RSA hashes by the key's own size, P-256 signatures are r || s), writes signature.hex and the
+// image with the signature at the fill address as {name}_signed.hex into the output folder.
+// Throws Error with the text of the error box, in the order the steps run:
+//   "签名处理失败: {error}"  (reading the image, the range, or an output that would replace it)
+//   "请先生成或输入私钥"
+//   "签名生成失败: {error}"
+//   "签名处理失败: 保存signature.hex文件失败: {error}"
+//   "签名处理失败: 创建signed.hex文件失败: {error}"  (signature.hex, already written, stays)
+// Each file is written whole or not at all.
+FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& request);
+
+// --- Verification ---
+
+struct FirmwareVerificationRange {
+    std::uint64_t start = 0;
+    std::uint64_t length = 0;
+    std::filesystem::path signature_path;
+};
+
+// "确定" of the verification dialog. Throws Error "请输入有效的数字" when the start or the length
+// is not a hex number, then "请选择有效的签名文件" when the trimmed path names no existing file;
+// the dialog stays open after either.
+FirmwareVerificationRange read_verification_parameters(std::string_view start_text, std::string_view length_text,
+                                                       std::string_view signature_path_text);
+
+struct FirmwareVerificationRequest {
+    std::filesystem::path image_path;
+    FirmwareVerificationRange range;
+    SignatureSettings settings;
+    std::string public_key_field;  // as typed
+};
+
+// Checks the range's bytes against the signature file's bytes (in address order, gaps skipped)
+// with the page's scheme: RSA by the verification hash label, P-256 from r || s. The outcome is
+// the file result label and its box: Valid, Invalid (a public key that cannot be read included),
+// or Failed with "处理Hex文件验证失败: {error}" when the image, the signature file or the
+// settings stop the check. Throws Error "请先生成或导入公钥" when the key field is empty; the
+// label then stays as it was.
+VerificationResult process_hex_file_verification(const FirmwareVerificationRequest& request);
+
+}  // namespace ostrel

@@ -1,0 +1,42 @@
+#pragma once
+
+// The known-answer self-test of the core, run once per start: on a worker thread, after the
+// window's first paint so that it never delays it, and silent unless an answer fails; then one
+// warning box names the failed algorithms.
+
+#include <span>
+
+#include <QObject>
+
+#include "core/self_test.h"
+
+class QWidget;
+
+namespace ostrel::gui {
+
+class BackgroundWork;
+class DialogService;
+
+class StartupSelfTest final : public QObject {
+    Q_OBJECT
+public:
+    // Watches `window`, a child of which it becomes, and runs `table` after its first paint.
+    StartupSelfTest(QWidget& window, DialogService& dialogs, std::span<const KnownAnswer> table = known_answers());
+
+signals:
+    // After the outcome was handled (the warning shown, or nothing): tests wait for this.
+    void finished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void run();
+
+    DialogService& dialogs_;
+    std::span<const KnownAnswer> table_;
+    BackgroundWork* work_;
+    bool painted_ = false;
+};
+
+}  // namespace ostrel::gui

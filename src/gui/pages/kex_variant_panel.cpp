@@ -1,0 +1,177 @@
+#include "gui/pages/kex_variant_panel.h"
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+#include "gui/pages/page_input.h"
+#include "gui/widgets/action_button.h"
+#include "gui/widgets/field_row.h"
+#include "gui/widgets/hex_field.h"
+#include "gui/widgets/looks.h"
+#include "gui/widgets/radio_group.h"
+#include "gui/widgets/result_box.h"
+#include "gui/widgets/section.h"
+#include "gui/widgets/text_box.h"
+
+namespace ostrel::gui {
+namespace {
+
+constexpr SectionGaps SECTION_GAPS{.below_title = 2, .below_body = 20};
+constexpr RowSpacing ROW_SPACING{.above_first = 10, .between = 8, .below_last = 10, .indent = 15};
+constexpr int CAPTION_CHARS = 17;
+constexpr int SPACE_BEFORE_FIELD = 5;
+constexpr int SPACE_AFTER_FIELD = 15;
+constexpr int KEY_FIELD_LINES = 2;
+constexpr int SHARED_KEY_LINES = 3;
+constexpr int SMALL_FONT_POINTS = 9;
+constexpr int KEY_SIZE_CHARS = 15;
+constexpr int COMBO_ARROW_WIDTH = 20;
+constexpr int GENERATE_CHARS = 20;
+constexpr int CALCULATE_CHARS = 25;
+constexpr int SPACE_BESIDE_CHOICE = 20;
+
+const char* const SENDER_KEY_LENGTH = "Key Length:";
+const char* const RECEIVER_KEY_LENGTH = "Key length:";
+const char* const PUBLIC_KEY = "Encrypted public key:";
+const char* const PRIVATE_KEY = "Encrypted private key:";
+const char* const SENDER_SHARED_KEY = "Sender's shared key:";
+const char* const RECEIVER_SHARED_KEY = "Receiver's shared key:";
+
+bool is_sender(KexParty party) { return party == KexParty::Sender; }
+
+// 17 characters, or the widest caption where the font makes that wider: no caption is cut.
+int caption_width() {
+    const QFont font = ui_font();
+    int width = width_in_characters(font, CAPTION_CHARS);
+    for (const char* caption : {SENDER_KEY_LENGTH, RECEIVER_KEY_LENGTH, PUBLIC_KEY, PRIVATE_KEY, SENDER_SHARED_KEY,
+                                RECEIVER_SHARED_KEY}) {
+        width = std::max(width, width_in_characters(font, 0) + QFontMetrics(font).horizontalAdvance(caption));
+    }
+    return width;
+}
+
+// "dh_sender", "ecdh_receiver": the start of the object names of a party's widgets.
+QString name_prefix(KexAlgorithm algorithm, KexParty party) {
+    return QStringLiteral("%1_%2").arg(algorithm == KexAlgorithm::DH ? "dh" : "ecdh",
+                                       is_sender(party) ? "sender" : "receiver");
+}
+
+FieldRow* key_row(const QString& caption, QWidget* field) {
+    auto* row = new FieldRow(caption, field, {},
+                             {.caption_chars = CAPTION_CHARS,
+                              .space_before_field = SPACE_BEFORE_FIELD,
+                              .caption_alignment = Qt::AlignTop});
+    row->caption()->setFixedWidth(caption_width());
+    row->setContentsMargins(0, 0, SPACE_AFTER_FIELD, 0);
+    return row;
+}
+
+// An editable field for a key text: two lines of the small font on white, with the focus ring.
+// Key texts are pasted and copied whole, so unlike a hex field it keeps its undo history.
+QPlainTextEdit* new_key_field(const QString& name) {
+    auto* field = new QPlainTextEdit;
+    field->setObjectName(name);
+    prepare_text_box(field, "key_field", KEY_FIELD_LINES);
+    field->setFont(ui_font(SMALL_FONT_POINTS));
+    set_height_in_lines(field, KEY_FIELD_LINES);
+    add_focus_border_effect(field);
+    return field;
+}
+
+// A DH secret runs to 512 digits: the box wraps it anywhere, in the small font.
+QPlainTextEdit* new_dh_shared_key_box(const QString& name) {
+    auto* box = new ResultBox(name, SHARED_KEY_LINES);
+    box->setFont(ui_font(SMALL_FONT_POINTS));
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WrapAnywhere);
+    set_height_in_lines(box, SHARED_KEY_LINES);
+    return box;
+}
+
+QComboBox* new_key_size_choice(const QString& name) {
+    auto* choice = new QComboBox;
+    choice->setObjectName(name);
+    choice->setFont(ui_font());
+    for (const auto& [length_name, length] : DH_KEY_LENGTH_NAMES) choice->addItem(qt_text(length_name));
+    choice->setCurrentText(qt_text(DH_KEY_LENGTH_NAMES.name_of(CustomDH::DEFAULT_KEY_LENGTH)));
+    choice->setFixedWidth(width_in_characters(choice->font(), KEY_SIZE_CHARS) + COMBO_ARROW_WIDTH);
+    return choice;
+}
+
+}  // namespace
+
+KexVariantPanel::KexVariantPanel(KexAlgorithm algorithm, RadioChoice* ecdh_curve_var, QWidget* parent)
+    : QWidget(parent), algorithm_(algorithm) {
+    setObjectName(algorithm == KexAlgorithm::DH ? QStringLiteral("dh_interface") : QStringLiteral("ecdh_interface"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (algorithm == KexAlgorithm::ECDH) add_curve_section(layout, ecdh_curve_var);
+    add_party_section(layout, KexParty::Sender);
+    add_party_section(layout, KexParty::Receiver);
+    add_shared_key_section(layout);
+}
+
+const KexPartyWidgets& KexVariantPanel::party(KexParty party) const { return is_sender(party) ? sender_ : receiver_; }
+
+void KexVariantPanel::clear_keys() {
+    for (const KexPartyWidgets* widgets : {&sender_, &receiver_}) {
+        widgets->public_text->clear();
+        widgets->private_text->clear();
+        widgets->shared_text->clear();
+    }
+}
+
+void KexVariantPanel::add_curve_section(QVBoxLayout* layout, RadioChoice* ecdh_curve_var) {
+    SectionBody* section = add_section(layout, QStringLiteral("Elliptic curve"), new SectionBody(ROW_SPACING), SECTION_GAPS);
+    section->add_row(new RadioGroup(ecdh_curve_var, ECDH_CURVE_NAMES,
+                                    {.orientation = Qt::Horizontal,
+                                     .spacing = 2 * SPACE_BESIDE_CHOICE,
+                                     .margins = QMargins(SPACE_BESIDE_CHOICE, 0, SPACE_BESIDE_CHOICE, 0)}));
+}
+
+void KexVariantPanel::add_party_section(QVBoxLayout* layout, KexParty party) {
+    KexPartyWidgets& widgets = is_sender(party) ? sender_ : receiver_;
+    const QString prefix = name_prefix(algorithm_, party);
+    SectionBody* section = add_section(layout, is_sender(party) ? QStringLiteral("Sender") : QStringLiteral("Receiver"),
+                                       new SectionBody(ROW_SPACING), SECTION_GAPS);
+    if (algorithm_ == KexAlgorithm::DH) {
+        widgets.key_size_var = new_key_size_choice(prefix + "_key_size_var");
+        section->add_row(key_row(is_sender(party) ? SENDER_KEY_LENGTH : RECEIVER_KEY_LENGTH, at_left(widgets.key_size_var)));
+    }
+    widgets.public_text = new_key_field(prefix + "_public_text");
+    widgets.private_text = new_key_field(prefix + "_private_text");
+    section->add_row(key_row(PUBLIC_KEY, widgets.public_text));
+    section->add_row(key_row(PRIVATE_KEY, widgets.private_text));
+    widgets.generate_button =
+        create_action_button(QStringLiteral("Generate key pair"), prefix + "_generate_button", GENERATE_CHARS);
+    section->add_buttons({widgets.generate_button});
+}
+
+void KexVariantPanel::add_shared_key_section(QVBoxLayout* layout) {
+    SectionBody* section = add_section(layout, QStringLiteral("Shared key"), new SectionBody(ROW_SPACING), SECTION_GAPS);
+    const bool dh = algorithm_ == KexAlgorithm::DH;
+    for (const KexParty party : {KexParty::Sender, KexParty::Receiver}) {
+        KexPartyWidgets& widgets = is_sender(party) ? sender_ : receiver_;
+        const QString prefix = name_prefix(algorithm_, party);
+        const QString box_name = prefix + "_shared_text";
+        widgets.shared_text = dh ? new_dh_shared_key_box(box_name) : new ResultBox(box_name, SHARED_KEY_LINES);
+        section->add_row(key_row(is_sender(party) ? SENDER_SHARED_KEY : RECEIVER_SHARED_KEY, widgets.shared_text));
+        widgets.calculate_button = create_action_button(
+            is_sender(party) ? QStringLiteral("Calculate Sender's shared key") : QStringLiteral("Calculate Receiver's shared key"),
+            prefix + "_calculate_button", CALCULATE_CHARS);
+    }
+    constexpr int DH_BUTTON_SPACING = 60;
+    constexpr int ECDH_BUTTON_SPACING = 40;
+    section->add_buttons({sender_.calculate_button, receiver_.calculate_button},
+                         dh ? DH_BUTTON_SPACING : ECDH_BUTTON_SPACING);
+}
+
+}  // namespace ostrel::gui

@@ -1,0 +1,149 @@
+#include "gui/pages/she_inspector_dialog.h"
+
+#include <exception>
+#include <string>
+#include <vector>
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "gui/app/page_bodies.h"
+#include "gui/app/page_context.h"
+#include "gui/pages/page_input.h"
+#include "gui/widgets/action_button.h"
+#include "gui/widgets/field_row.h"
+#include "gui/widgets/hex_field.h"
+#include "gui/widgets/looks.h"
+#include "gui/widgets/result_box.h"
+#include "gui/widgets/section.h"
+
+namespace ostrel::gui {
+namespace {
+
+struct InputRow {
+    const char* caption;
+    const char* field_name;
+    const char* counter_name;
+    std::string she::SheInspectFields::*text;
+    const char* placeholder;  // for the fields that may stay blank
+};
+
+// In the order of SheInspectorDialog::fields_, which is the order the core checks them in.
+constexpr InputRow INPUT_ROWS[] = {
+    {"KAuthID:", "she_inspect_kauth_entry", "she_inspect_kauth_length_label", &she::SheInspectFields::kauth, ""},
+    {"M1:", "she_inspect_m1_entry", "she_inspect_m1_length_label", &she::SheInspectFields::m1, ""},
+    {"M2:", "she_inspect_m2_entry", "she_inspect_m2_length_label", &she::SheInspectFields::m2, ""},
+    {"M3:", "she_inspect_m3_entry", "she_inspect_m3_length_label", &she::SheInspectFields::m3, ""},
+    {"M4:", "she_inspect_m4_entry", "she_inspect_m4_length_label", &she::SheInspectFields::m4,
+     "optional: the module's answer"},
+    {"M5:", "she_inspect_m5_entry", "she_inspect_m5_length_label", &she::SheInspectFields::m5,
+     "optional: the module's answer"},
+    {"KID:", "she_inspect_kid_entry", "she_inspect_kid_length_label", &she::SheInspectFields::kid,
+     "optional: the key the update should write"},
+};
+
+// Gaps and sizes, in pixels unless named otherwise; the rows are those of the SHE page.
+constexpr SectionGaps FIRST_SECTION_GAPS{.above_title = 20, .below_title = 2, .below_body = 10};
+constexpr SectionGaps LAST_SECTION_GAPS{.above_title = 10, .below_title = 2, .below_body = 20};
+constexpr RowSpacing FIELD_SPACING{.above_first = 15, .between = 12, .below_last = 10, .indent = 15};
+constexpr RowSpacing RESULT_SPACING{.above_first = 15, .between = 0, .below_last = 0, .indent = 15};
+constexpr int RESULT_LINES = 13;  // the longest inspection: decoded fields, five checks, the sum
+constexpr int INSPECT_BUTTON_CHARS = 15;
+constexpr int DIALOG_WIDTH = 900;
+
+const FieldRowOptions INSPECT_ROW{.caption_chars = 10,
+                                  .space_before_field = 5,
+                                  .space_after_field = 15,
+                                  .counter_rule = CounterRule::She};
+
+QTextCharFormat format_of(she::CheckOutcome outcome) {
+    QTextCharFormat format;
+    switch (outcome) {
+        case she::CheckOutcome::Passed:
+            format.setForeground(QColor(colours::CHECK_PASSED));
+            break;
+        case she::CheckOutcome::Failed:
+            format.setForeground(QColor(colours::CHECK_FAILED));
+            format.setFontWeight(QFont::Bold);
+            break;
+        case she::CheckOutcome::NotChecked:
+            format.setForeground(QColor(colours::SECONDARY_TEXT));
+            break;
+    }
+    return format;
+}
+
+// The report's lines as the box's text, each check's line coloured by its outcome; what the
+// user copies is the text alone.
+void show_report(QPlainTextEdit* box, const std::vector<she::SheInspectionLine>& report) {
+    QStringList texts;
+    for (const she::SheInspectionLine& line : report) texts << qt_text(line.text);
+    update_text_widget(box, texts.join(QLatin1Char('\n')));
+    QTextBlock block = box->document()->firstBlock();
+    for (const she::SheInspectionLine& line : report) {
+        if (line.outcome) {
+            QTextCursor cursor(block);
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            cursor.mergeCharFormat(format_of(*line.outcome));
+        }
+        block = block.next();
+    }
+}
+
+}  // namespace
+
+SheInspectorDialog::SheInspectorDialog(PageContext& context, QWidget* parent)
+    : QDialog(parent),
+      context_(context),
+      she_inspect_result_text_(new ResultBox(QStringLiteral("she_inspect_result_text"), RESULT_LINES)) {
+    setObjectName(QStringLiteral("she_inspector_dialog"));
+    setWindowTitle(QStringLiteral("SHE Inspector"));
+    setModal(false);
+    auto* body = new PlainPageBody(this);
+    QVBoxLayout* layout = body->content_layout();
+
+    SectionBody* messages =
+        add_section(layout, QStringLiteral("SHE Messages"), new SectionBody(FIELD_SPACING), FIRST_SECTION_GAPS);
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        const InputRow& row = INPUT_ROWS[i];
+        auto* field = new HexField(QString::fromLatin1(row.field_name));
+        field->setPlaceholderText(QString::fromLatin1(row.placeholder));
+        fields_[i] = field;
+        messages->add_row(new FieldRow(QString::fromLatin1(row.caption), field, QString::fromLatin1(row.counter_name),
+                                       INSPECT_ROW));
+    }
+    auto* inspect =
+        create_action_button(QStringLiteral("Inspect"), QStringLiteral("she_inspect_button"), INSPECT_BUTTON_CHARS);
+    messages->add_buttons({inspect});
+
+    SectionBody* result =
+        add_section(layout, QStringLiteral("Inspection"), new SectionBody(RESULT_SPACING), LAST_SECTION_GAPS);
+    result->add_row(she_inspect_result_text_);
+
+    connect(inspect, &QPushButton::clicked, this, &SheInspectorDialog::inspect_she_messages);
+    resize(DIALOG_WIDTH, sizeHint().height());
+}
+
+void SheInspectorDialog::fill(const she::SheInspectFields& fields) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        update_editable_text_widget(fields_[i], qt_text(fields.*INPUT_ROWS[i].text));
+    }
+    she_inspect_result_text_->clear();
+}
+
+void SheInspectorDialog::inspect_she_messages() {
+    she::SheInspectFields typed;
+    for (std::size_t i = 0; i < fields_.size(); ++i) typed.*INPUT_ROWS[i].text = field_text(fields_[i]);
+    std::vector<she::SheInspectionLine> report;
+    try {
+        report = she::she_inspection_report(she::inspect_she_fields(typed));
+    } catch (const std::exception& error) {
+        context_.show_error(error.what());
+        return;
+    }
+    show_report(she_inspect_result_text_, report);
+}
+
+}  // namespace ostrel::gui

@@ -1,0 +1,62 @@
+#include "core/input_stream.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "refusal_text.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_all(std::istream& in) {
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class InputStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("input_stream_test_" + std::to_string(::getpid()));
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path folder_;
+};
+
+TEST_F(InputStreamTest, ReadsEveryByteAcrossItsBuffers) {
+    std::string contents;
+    for (int i = 0; i < 200'000; ++i) contents += static_cast<char>(i * 7 % 256);
+    std::ofstream(folder_ / "rows.csv", std::ios::binary) << contents;
+    InputStream in(folder_ / "rows.csv");
+    EXPECT_EQ(read_all(in), contents);
+}
+
+TEST_F(InputStreamTest, AFailedOpenOrReadIsAnErrorNotAnEnd) {
+    const fs::path missing = folder_ / "missing.csv";
+    EXPECT_EQ(testing::refusal_text_of([&] { InputStream in(missing); }),
+              missing.string() + ": No such file or directory");
+    // A folder opens for reading on POSIX systems; its first read fails, whether the stream's
+    // buffer or the stream itself is read.
+    EXPECT_EQ(testing::refusal_text_of([&] {
+                  InputStream in(folder_);
+                  read_all(in);
+              }),
+              folder_.string() + ": Is a directory");
+    EXPECT_EQ(testing::refusal_text_of([&] {
+                  InputStream in(folder_);
+                  std::string line;
+                  std::getline(in, line);
+              }),
+              folder_.string() + ": Is a directory");
+}
+
+}  // namespace
+}  // namespace ostrel
