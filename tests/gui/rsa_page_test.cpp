@@ -1,11 +1,17 @@
 // The RSA page through its widgets: the parameter rows of each scheme and the labels that follow
 // the key length, key generation off the user-interface thread, signing, copying to the
-// verification area, verification and its label, and what a scheme change empties.
+// verification area, verification and its label, what a scheme change empties, and the two
+// firmware buttons with their file and parameter dialogs.
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/tools/hex_text.h"
@@ -14,6 +20,7 @@
 #include "gui/widgets/enhanced_radio.h"
 #include "gui/widgets/hex_field.h"
 #include "support/page_fixture.h"
+#include "support/test_files.h"
 
 using namespace ostrel::gui;
 using namespace ostrel::gui::testing;
@@ -29,6 +36,48 @@ const ostrel::KeyPairText& rsa_2048_keys() {
 }
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// An Intel HEX image of `data` from `address` on: an extended linear address record, data records
+// of 16 bytes, the end-of-file record.
+QByteArray hex_image(quint32 address, const QByteArray& data) {
+    auto record = [](quint16 offset, quint8 type, const QByteArray& bytes) {
+        QByteArray body;
+        body.append(static_cast<char>(bytes.size()));
+        body.append(static_cast<char>(offset >> 8));
+        body.append(static_cast<char>(offset & 0xff));
+        body.append(static_cast<char>(type));
+        body.append(bytes);
+        quint8 sum = 0;
+        for (const char byte : body) sum += static_cast<quint8>(byte);
+        body.append(static_cast<char>(-sum));
+        return ":" + body.toHex().toUpper() + "\n";
+    };
+    QByteArray text = record(0, 4, QByteArray::fromHex(QByteArray::number(address >> 16, 16).rightJustified(4, '0')));
+    for (qsizetype at = 0; at < data.size(); at += 16) {
+        text += record(static_cast<quint16>(address + at), 0, data.mid(at, 16));
+    }
+    return text + ":00000001FF\n";
+}
+
+QByteArray counting_bytes(qsizetype size) {
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+    return bytes;
+}
+
+// A script for a parameter dialog: types into its entries by object name, then presses "确定".
+std::function<void(QDialog&)> fill_and_accept(const QList<QPair<QString, QString>>& entries) {
+    return [entries](QDialog& dialog) {
+        for (const auto& [name, text] : entries) {
+            auto* entry = dialog.findChild<QLineEdit*>(name);
+            QVERIFY2(entry != nullptr, qPrintable(name));
+            entry->selectAll();
+            QTest::keyClick(entry, Qt::Key_Delete);
+            QTest::keyClicks(entry, text);
+        }
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ok_button"), Qt::LeftButton);
+    };
+}
 
 // The RSA page of a fresh workbench.
 struct RsaTab : PageFixture {
@@ -66,6 +115,33 @@ struct RsaTab : PageFixture {
     }
 
     BackgroundWork* key_work() const { return page->findChild<BackgroundWork*>("key_generation_work"); }
+    BackgroundWork* work(const QString& name) const { return page->findChild<BackgroundWork*>(name); }
+
+    // Presses a firmware button with the file dialog answering `path` and the parameter dialog
+    // answered by `parameters` (none: closed), and waits for the flow when it starts one.
+    void run_file_flow(const QString& button, const QString& path, std::function<void(QDialog&)> parameters = {}) {
+        const QString work_name = button == "select_sign_file_button" ? "file_signing_work" : "file_verification_work";
+        QSignalSpy finished(work(work_name), &BackgroundWork::finished);
+        bench.dialogs.open_answers.push_back(path);
+        if (parameters) bench.dialogs.dialog_answers.push_back(std::move(parameters));
+        driver.press(button);
+        if (work(work_name)->running()) QVERIFY(finished.wait(60000));
+    }
+    void sign_file(const QString& image, const QString& start, const QString& length, const QString& fill) {
+        run_file_flow("select_sign_file_button", image,
+                      fill_and_accept({{"sign_start_entry", start}, {"sign_length_entry", length}, {"sign_fill_entry", fill}}));
+    }
+    void verify_file(const QString& image, const QString& start, const QString& length) {
+        run_file_flow("select_verify_file_button", image,
+                      fill_and_accept({{"verify_start_entry", start}, {"verify_length_entry", length}}));
+    }
+    QStringList kinds_shown() const {
+        QStringList kinds;
+        for (const auto& shown : bench.dialogs.shown) {
+            if (shown.kind != Kind::Progress) kinds << shown.title;
+        }
+        return kinds;
+    }
     // Presses "Generate key pair" and waits for the work it starts.
     void generate_keys() const {
         QSignalSpy finished(key_work(), &BackgroundWork::finished);
@@ -427,6 +503,196 @@ private slots:
         QCOMPARE(tab.driver.text("rsa_privkey_entry"), QString());
         QCOMPARE(tab.driver.text("rsa_pubkey_entry"), QString());
         QVERIFY(tab.bench.dialogs.last_message() == nullptr);
+    }
+
+    // --- Firmware images ---
+
+    void signs_an_image_range_and_verifies_the_signed_image_over_it_data() {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("curve");
+        QTest::addColumn<int>("signature_size");
+        QTest::newRow("PKCS#1") << "RSA_SSA_PKCS1_1V5" << "" << 256;
+        QTest::newRow("PSS") << "RSA_SSA_PSS" << "" << 256;
+        QTest::newRow("P-256") << "EcDSA" << "secp256r1" << 64;
+        QTest::newRow("SM2") << "EcDSA" << "sm2p256v1" << 64;
+        QTest::newRow("Ed25519") << "EdDSA" << "" << 64;
+    }
+    void signs_an_image_range_and_verifies_the_signed_image_over_it() {
+        QFETCH(QString, scheme);
+        QFETCH(QString, curve);
+        QFETCH(int, signature_size);
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath("app.hex"), hex_image(0x08000000, counting_bytes(0x300)));
+        RsaTab tab;
+        tab.driver.select(scheme);
+        if (!curve.isEmpty()) tab.pick_curve(curve);
+        if (scheme.startsWith("RSA")) {
+            tab.paste_keys(rsa_2048_keys());
+        } else {
+            tab.generate_keys();
+        }
+        tab.bench.dialogs.shown.clear();
+
+        tab.sign_file(image, "0x08000000", "200", "0x08000200");
+        QCOMPARE(tab.kinds_shown(), (QStringList{"选择Hex文件", "签名参数设置", "成功"}));
+        const RecordingDialogService::Shown& open = tab.bench.dialogs.shown.front();
+        QCOMPARE(open.request.filters, (QStringList{"Hex文件 (*.hex)", "所有文件 (*.*)"}));
+        tab.expect_last_box(Kind::Information, "成功",
+                            "签名生成完成！\n生成文件：\n• signature.hex\n• app_signed.hex\n\n文件位置：" +
+                                QDir::toNativeSeparators(QDir(folder.path()).absolutePath()));
+        QCOMPARE(QFileInfo(folder.filePath("signature.hex")).size() > 0, true);
+        QVERIFY(QFileInfo::exists(folder.filePath("app_signed.hex")));
+
+        // The signed image over the range that leaves the signature out, against the signature.hex
+        // the dialog offers.
+        tab.bench.dialogs.shown.clear();
+        QString offered;
+        tab.run_file_flow("select_verify_file_button", folder.filePath("app_signed.hex"), [&offered](QDialog& dialog) {
+            offered = dialog.findChild<QLineEdit*>("signature_file_entry")->text();
+            fill_and_accept({{"verify_start_entry", "08000000"}, {"verify_length_entry", "0x200"}})(dialog);
+        });
+        QCOMPARE(offered, QDir::toNativeSeparators(folder.filePath("signature.hex")));
+        QCOMPARE(tab.kinds_shown(), (QStringList{"选择验证文件", "Hex文件签名验证参数", "验证成功"}));
+        tab.expect_last_box(Kind::Information, "验证成功", "数字签名验证通过！");
+        QCOMPARE(tab.label("file_verify_result_label"), QString("✓ 签名验证成功"));
+        QCOMPARE(tab.label("verify_result_label"), QString());
+
+        // A range that takes in the placed signature no longer matches.
+        tab.verify_file(folder.filePath("app_signed.hex"), "0x08000000", QString::number(0x200 + signature_size, 16));
+        tab.expect_last_box(Kind::Error, "验证失败", "数字签名验证未通过！");
+        QCOMPARE(tab.label("file_verify_result_label"), QString("✗ 签名验证失败"));
+        QCOMPARE(tab.page->findChild<QLabel*>("file_verify_result_label")->property("look").toString(),
+                 QString("bad_outcome"));
+    }
+
+    // Signing takes the digest from the key's size, checking from the verification hash label,
+    // which follows the key length field: a 3072-bit key's file verifies only while it says 3072.
+    void the_key_length_field_decides_the_digest_of_a_file_check() {
+        static const ostrel::KeyPairText keys =
+            ostrel::generate_signature_keys({.key_length_text = "3072", .exponent_text = "65537"}).keys;
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath("app.hex"), hex_image(0x1000, counting_bytes(0x40)));
+        RsaTab tab;
+        tab.paste_keys(keys);
+        tab.sign_file(image, "0x1000", "0x40", "0x2000");
+        QCOMPARE(tab.bench.dialogs.last_message()->title, QString("成功"));
+
+        tab.verify_file(image, "0x1000", "0x40");
+        QCOMPARE(tab.label("file_verify_result_label"), QString("✗ 签名验证失败"));
+        tab.type_entry("key_size", "3072");
+        tab.verify_file(image, "0x1000", "0x40");
+        QCOMPARE(tab.label("file_verify_result_label"), QString("✓ 签名验证成功"));
+    }
+
+    void a_signature_placed_inside_the_signed_range_is_written_with_a_warning() {
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath("boot.hex"), hex_image(0, counting_bytes(0x100)));
+        RsaTab tab;
+        tab.paste_keys(rsa_2048_keys());
+        tab.sign_file(image, "0", "0x100", "0x80");
+        QCOMPARE(tab.kinds_shown(), (QStringList{"选择Hex文件", "签名参数设置", "成功", "警告"}));
+        QCOMPARE(tab.bench.dialogs.last_message()->kind, Kind::Warning);
+        QVERIFY(QFileInfo::exists(folder.filePath("boot_signed.hex")));
+    }
+
+    void firmware_flows_that_stop_early_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");  // in the test folder; empty: the file dialog is cancelled
+        QTest::addColumn<bool>("with_keys");
+        QTest::addColumn<bool>("accept");   // the parameter dialog, when it comes
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("last_text");  // a text ending in "…" is compared up to there
+        const QString sign = "select_sign_file_button";
+        const QString verify = "select_verify_file_button";
+        QTest::newRow("sign, no file") << sign << "" << true << true << QStringList{"选择Hex文件"} << "";
+        QTest::newRow("sign, not .hex") << sign << "app.bin" << true << true << QStringList{"选择Hex文件", "警告"}
+                                        << "请选择.hex格式的文件";
+        QTest::newRow("sign, dialog closed") << sign << "app.hex" << true << false
+                                             << QStringList{"选择Hex文件", "签名参数设置"} << "";
+        QTest::newRow("sign, no key") << sign << "app.HEX" << false << true
+                                      << QStringList{"选择Hex文件", "签名参数设置", "错误"} << "请先生成或输入私钥";
+        QTest::newRow("sign, broken image before the key") << sign << "broken.hex" << false << true
+                                                           << QStringList{"选择Hex文件", "签名参数设置", "错误"}
+                                                           << "签名处理失败: 解析Hex文件失败: 第1行：…";
+        QTest::newRow("verify, no file") << verify << "" << true << true << QStringList{"选择验证文件"} << "";
+        QTest::newRow("verify, dialog closed") << verify << "app.hex" << true << false
+                                               << QStringList{"选择验证文件", "Hex文件签名验证参数"} << "";
+        QTest::newRow("verify, no key") << verify << "app.hex" << false << true
+                                        << QStringList{"选择验证文件", "Hex文件签名验证参数", "错误"}
+                                        << "请先生成或导入公钥";
+        QTest::newRow("verify, broken image") << verify << "broken.hex" << true << true
+                                              << QStringList{"选择验证文件", "Hex文件签名验证参数", "错误"}
+                                              << "处理Hex文件验证失败: 解析Hex文件失败: 第1行：…";
+    }
+    void firmware_flows_that_stop_early() {
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        QFETCH(bool, with_keys);
+        QFETCH(bool, accept);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, last_text);
+        QTemporaryDir folder;
+        write_file(folder.filePath(file.isEmpty() ? "app.hex" : file), hex_image(0, counting_bytes(0x40)));
+        write_file(folder.filePath("broken.hex"), "not a record\n");
+        write_file(folder.filePath("signature.hex"), hex_image(0, counting_bytes(0x100)));
+        RsaTab tab;
+        if (with_keys) tab.paste_keys(rsa_2048_keys());
+        const auto files_before = QDir(folder.path()).entryList(QDir::Files);
+        std::function<void(QDialog&)> parameters;
+        if (accept && button.startsWith("select_sign")) {
+            parameters = fill_and_accept({{"sign_start_entry", "0"}, {"sign_length_entry", "40"}, {"sign_fill_entry", "100"}});
+        } else if (accept) {
+            parameters = fill_and_accept({{"verify_start_entry", "0"}, {"verify_length_entry", "40"}});
+        }
+        tab.run_file_flow(button, file.isEmpty() ? QString() : folder.filePath(file), parameters);
+
+        QCOMPARE(tab.kinds_shown(), shown);
+        if (!last_text.isEmpty()) {
+            const QString text = tab.bench.dialogs.last_message()->text;
+            if (last_text.endsWith("…")) {
+                QVERIFY2(text.startsWith(last_text.chopped(1)), qPrintable(text));
+            } else {
+                QCOMPARE(text, last_text);
+            }
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), files_before);  // nothing written
+        const bool checked_broken = button.startsWith("select_verify") && file == "broken.hex";
+        QCOMPARE(tab.label("file_verify_result_label"), checked_broken ? QString("✗ 验证出错") : QString());
+    }
+
+    void a_file_that_is_no_image_becomes_the_message_to_verify() {
+        QTemporaryDir folder;
+        RsaTab tab;
+        tab.driver.type("verify_message_entry", "ffff");
+        tab.run_file_flow("select_verify_file_button",
+                          write_file(folder.filePath("payload.bin"), QByteArray::fromHex("0001feff7a")));
+        QCOMPARE(tab.driver.text("verify_message_entry"), QString("0001feff7a"));
+        QCOMPARE(tab.driver.counter("verify_message_length_label"), QString("[10]"));
+        QCOMPARE(tab.kinds_shown(), QStringList{"选择验证文件"});
+
+        QVERIFY(QDir(folder.path()).mkdir("folder.bin"));
+        tab.run_file_flow("select_verify_file_button", folder.filePath("folder.bin"));
+        QCOMPARE(tab.bench.dialogs.last_message()->title, QString("错误"));
+        QVERIFY2(tab.bench.dialogs.last_message()->text.startsWith("读取文件失败: "),
+                 qPrintable(tab.bench.dialogs.last_message()->text));
+        QCOMPARE(tab.driver.text("verify_message_entry"), QString("0001feff7a"));
+    }
+
+    // While a file is signed, the button starts nothing more: no second file dialog opens.
+    void a_second_press_while_a_file_is_signed_is_ignored() {
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath("app.hex"), hex_image(0, counting_bytes(0x1000)));
+        RsaTab tab;
+        tab.paste_keys(rsa_2048_keys());
+        QSignalSpy finished(tab.work("file_signing_work"), &BackgroundWork::finished);
+        tab.bench.dialogs.open_answers.push_back(image);
+        tab.bench.dialogs.dialog_answers.push_back(
+            fill_and_accept({{"sign_start_entry", "0"}, {"sign_length_entry", "1000"}, {"sign_fill_entry", "2000"}}));
+        tab.driver.press("select_sign_file_button");
+        QVERIFY(tab.work("file_signing_work")->running());
+        tab.driver.press("select_sign_file_button");
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(tab.kinds_shown(), (QStringList{"选择Hex文件", "签名参数设置", "成功"}));
     }
 };
 

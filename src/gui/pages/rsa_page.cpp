@@ -11,10 +11,14 @@
 #include <QVBoxLayout>
 
 #include "core/box_titles.h"
+#include "core/tools/firmware_file_choice.h"
+#include "core/tools/firmware_signing.h"
 #include "gui/app/background_work.h"
 #include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"
+#include "gui/pages/hex_sign_params_dialog.h"
+#include "gui/pages/hex_verify_params_dialog.h"
 #include "gui/pages/page_input.h"
 #include "gui/widgets/action_button.h"
 #include "gui/widgets/field_row.h"
@@ -405,8 +409,73 @@ void RsaPage::show_verification(QLabel* label, const VerificationResult& result)
     }
 }
 
-void RsaPage::select_sign_file() {}
+void RsaPage::select_sign_file() {
+    if (sign_file_work_->running()) return;
+    const QString path = context_.dialogs().open_file(hex_file_dialog(SIGN_FILE_DIALOG_TITLE));
+    if (path.isEmpty()) return;
+    if (!has_hex_extension(file_path(path))) {
+        context_.dialogs().warning(qt_text(WARNING_TITLE), qt_text(NOT_A_HEX_FILE_WARNING));
+        return;
+    }
+    HexSignParamsDialog parameters(context_.dialogs(), this);
+    if (!context_.dialogs().run_dialog(parameters)) return;
 
-void RsaPage::select_verify_file() {}
+    FirmwareSigningRequest request;
+    request.image_path = file_path(path);
+    request.range = parameters.range();
+    request.settings = settings();
+    request.private_key_field = field_text(rsa_privkey_entry_);
+    const ProgressRequest busy{.title = qt_text(FILE_SIGNING_BUSY_TITLE),
+                               .text = qt_text(FILE_SIGNING_BUSY_TEXT),
+                               .cancellable = false};
+    sign_file_work_->start(busy, [this, request] {
+        try {
+            FirmwareSigningResult result = process_hex_file_signing(request);
+            return BackgroundWork::Finish([this, result = std::move(result)] {
+                context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(result.notice));
+                if (result.overlap_warning) {
+                    context_.dialogs().warning(qt_text(result.overlap_warning->title),
+                                               qt_text(result.overlap_warning->text));
+                }
+            });
+        } catch (const std::exception& e) {
+            return BackgroundWork::Finish([this, text = std::string(e.what())] { context_.show_error(text); });
+        }
+    });
+}
+
+void RsaPage::select_verify_file() {
+    if (verify_file_work_->running()) return;
+    const QString path = context_.dialogs().open_file(hex_file_dialog(VERIFY_FILE_DIALOG_TITLE));
+    if (path.isEmpty()) return;
+    if (!has_hex_extension(file_path(path))) {
+        try {
+            update_editable_text_widget(verify_message_entry_, qt_text(load_message_file(file_path(path))));
+        } catch (const std::exception& e) {
+            context_.show_error(e.what());
+        }
+        return;
+    }
+    HexVerifyParamsDialog parameters(context_.dialogs(), path, this);
+    if (!context_.dialogs().run_dialog(parameters)) return;
+
+    FirmwareVerificationRequest request;
+    request.image_path = file_path(path);
+    request.range = parameters.range();
+    request.settings = settings();
+    request.public_key_field = field_text(rsa_pubkey_entry_);
+    const ProgressRequest busy{.title = qt_text(FILE_VERIFICATION_BUSY_TITLE),
+                               .text = qt_text(FILE_VERIFICATION_BUSY_TEXT),
+                               .cancellable = false};
+    verify_file_work_->start(busy, [this, request] {
+        try {
+            VerificationResult result = process_hex_file_verification(request);
+            return BackgroundWork::Finish(
+                [this, result = std::move(result)] { show_verification(file_verify_result_label_, result); });
+        } catch (const std::exception& e) {
+            return BackgroundWork::Finish([this, text = std::string(e.what())] { context_.show_error(text); });
+        }
+    });
+}
 
 }  // namespace ostrel::gui
