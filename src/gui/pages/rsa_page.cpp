@@ -433,10 +433,7 @@ void RsaPage::select_sign_file() {
             FirmwareSigningResult result = process_hex_file_signing(request);
             return BackgroundWork::Finish([this, result = std::move(result)] {
                 context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(result.notice));
-                if (result.overlap_warning) {
-                    context_.dialogs().warning(qt_text(result.overlap_warning->title),
-                                               qt_text(result.overlap_warning->text));
-                }
+                if (result.overlap_warning) context_.show_message(*result.overlap_warning);
             });
         } catch (const std::exception& e) {
             return BackgroundWork::Finish([this, text = std::string(e.what())] { context_.show_error(text); });
