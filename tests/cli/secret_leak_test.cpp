@@ -35,6 +35,13 @@ std::string with_bad_digit(const std::string& key) { return key.substr(0, 16) + 
 std::string first_half(const std::string& key) { return key.substr(0, 16); }
 std::string second_half(const std::string& key) { return key.substr(16); }
 
+// A batch of one update: the keys go to the output file, never to the streams.
+std::string batch_of(const std::string& kauth, const std::string& kid) {
+    return "uid,id,authid,cid,fid,kauth,kid\n,4,1,1,0," + kauth + "," + kid + "\n";
+}
+const std::string ZEROS_16(32, '0');
+const std::string ZEROS_32(64, '0');
+
 struct Row {
     const char* name;
     std::vector<std::string> arguments;
@@ -54,6 +61,15 @@ const Row ROWS[] = {
     {"she_short_key", {"she", "--kauth", KEY.substr(0, 30), "--kid", OTHER_KEY}, "", 2},
     {"she_key_split_by_a_blank", {"she", "--kauth", first_half(KEY), second_half(KEY)}, "", 1},
     {"she_key_given_twice", {"she", "--kid", KEY, "--kid", OTHER_KEY}, "", 1},
+    {"she_batch_to_file", {"she", "batch", "--in", "-", "--out", "out.csv"}, batch_of(KEY, OTHER_KEY), 0,
+     {{"out.csv", true}}},
+    {"she_batch_bad_digit_to_file", {"she", "batch", "--in", "-", "--out", "out.csv"},
+     batch_of(with_bad_digit(KEY), OTHER_KEY), 2, {{"out.csv", true}}},
+    // she inspect: KAuthID never shown; KEY_NEW only when M3 authenticates M2 under it.
+    {"she_inspect_wrong_kauth", {"she", "inspect", "--kauth", KEY, "--m1", ZEROS_16, "--m2", ZEROS_32, "--m3", ZEROS_16,
+                                 "--kid", OTHER_KEY}, "", 3},
+    {"she_inspect_bad_digit", {"she", "inspect", "--kauth", with_bad_digit(KEY), "--m1", ZEROS_16, "--m2", ZEROS_32,
+                               "--m3", ZEROS_16}, "", 2},
 
     // sym: a key in.
     {"sym_aes", {"sym", "encrypt", "--algo", "AES", "--mode", "ECB", "--key", KEY, "--data", OTHER_KEY}, "", 0},
