@@ -1,18 +1,25 @@
-// Saves a picture of the main window showing each tab, one with the About menu open, the About
-// windows, the whole SHE page and its inspector, the Misc page screenful by screenful and both
-// KeyExchange variants into screenshots/ of the test folder of the build tree.
+// Saves a picture of the main window showing each tab (a page taller than the window once more
+// for each further screenful, scrolled down), one with the About menu open, the About windows,
+// the whole SHE page and its inspector, and both KeyExchange variants into screenshots/ of the
+// test folder of the build tree; the RSA page once more in use, and its two firmware parameter
+// dialogs.
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "gui/app/background_work.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_registry.h"
 #include "gui/app/tab_bar.h"
+#include "gui/pages/hex_sign_params_dialog.h"
+#include "gui/pages/hex_verify_params_dialog.h"
 #include "gui/pages/she_inspector_dialog.h"
+#include "gui/widgets/hex_field.h"
 #include "support/page_fixture.h"
+#include "support/test_files.h"
 #include "support/test_workbench.h"
 
 using namespace ostrel::gui;
@@ -29,8 +36,16 @@ private slots:
             click_tab(*bench.window, name);
             QCOMPARE(bench.window->pages().visible_page(), bench.window->pages().page(name));
             QTest::qWait(50);
-            const QString file = QStringLiteral("screenshots/%1_%2.png").arg(index).arg(QString(name).remove(' ').toLower());
-            QVERIFY2(save_grab(bench.window.get(), file), qPrintable(file));
+            const QString file = QStringLiteral("screenshots/%1_%2").arg(index).arg(QString(name).remove(' ').toLower());
+            QVERIFY2(save_grab(bench.window.get(), file + ".png"), qPrintable(file));
+            auto* body = bench.window->pages().page(name)->findChild<ScrollablePageBody*>();
+            if (body == nullptr) continue;
+            QScrollBar* scroll = body->verticalScrollBar();
+            for (int part = 2; scroll->value() < scroll->maximum(); ++part) {
+                scroll->setValue(scroll->value() + scroll->pageStep());
+                QTest::qWait(20);
+                QVERIFY2(save_grab(bench.window.get(), file + QStringLiteral("_%1.png").arg(part)), qPrintable(file));
+            }
         }
         click_tab(*bench.window, QStringLiteral("About"));
         QVERIFY(save_grab(bench.window.get(), QStringLiteral("screenshots/9_about_menu.png")));
@@ -49,23 +64,6 @@ private slots:
         QVERIFY(save_grab(page->findChild<ScrollablePageBody*>(QStringLiteral("she_tab_canvas"))->content(),
                           QStringLiteral("screenshots/0_she_whole_page.png")));
         QVERIFY(save_grab(dialog, QStringLiteral("screenshots/she_inspector.png")));
-    }
-
-    // The Misc page is taller than the window: one picture per screenful, top to bottom.
-    void misc_page_scrolled() {
-        TestWorkbench bench;
-        QWidget* page = open_page(*bench.window, QStringLiteral("Misc"));
-        auto* body = page->findChild<ScrollablePageBody*>();
-        QVERIFY(body != nullptr);
-        QScrollBar* bar = body->verticalScrollBar();
-        QTest::qWait(50);
-        for (int part = 0;; ++part) {
-            bar->setValue(part * body->viewport()->height());
-            QTest::qWait(20);
-            const QString file = QStringLiteral("screenshots/8_misc_part%1.png").arg(part + 1);
-            QVERIFY2(save_grab(bench.window.get(), file), qPrintable(file));
-            if (bar->value() >= bar->maximum()) break;
-        }
     }
 
     // Both variants of the KeyExchange page with keys and shared keys filled in, top and bottom.
@@ -93,6 +91,47 @@ private slots:
                 QVERIFY2(save_grab(tab.bench.window.get(), file), qPrintable(file));
             }
         }
+    }
+
+    // RSA-PSS after a key was pasted, a message signed, copied and verified; then EcDSA's row.
+    void rsa_page_in_use() {
+        PageFixture tab(QStringLiteral("RSA"));
+        tab.driver.select(QStringLiteral("RSA_SSA_PSS"));
+        const ostrel::KeyPairText keys =
+            ostrel::generate_signature_keys({.key_length_text = "2048", .exponent_text = "65537"}).keys;
+        update_editable_text_widget(tab.driver.text_box("rsa_privkey_entry"), QString::fromStdString(keys.private_key));
+        update_editable_text_widget(tab.driver.text_box("rsa_pubkey_entry"), QString::fromStdString(keys.public_key));
+        tab.driver.type(QStringLiteral("sign_message_entry"), QStringLiteral("00112233445566778899aabbccddeeff"));
+        tab.driver.press(QStringLiteral("generate_signature_button"));
+        tab.driver.press(QStringLiteral("copy_to_verify_button"));
+        tab.driver.press(QStringLiteral("verify_signature_button"));
+        auto* body = tab.page->findChild<ScrollablePageBody*>();
+        QTest::qWait(50);
+        QVERIFY(save_grab(tab.bench.window.get(), QStringLiteral("screenshots/rsa_pss_in_use.png")));
+        body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());
+        QTest::qWait(20);
+        QVERIFY(save_grab(tab.bench.window.get(), QStringLiteral("screenshots/rsa_pss_in_use_2.png")));
+        tab.driver.select(QStringLiteral("EcDSA"));
+        body->verticalScrollBar()->setValue(0);
+        QTest::qWait(20);
+        QVERIFY(save_grab(tab.bench.window.get(), QStringLiteral("screenshots/rsa_ecdsa.png")));
+        tab.driver.select(QStringLiteral("EdDSA"));
+        QTest::qWait(20);
+        QVERIFY(save_grab(tab.bench.window.get(), QStringLiteral("screenshots/rsa_eddsa.png")));
+    }
+
+    void firmware_parameter_dialogs() {
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath(QStringLiteral("app.hex")), ":00000001FF\n");
+        write_file(folder.filePath(QStringLiteral("signature.hex")), ":00000001FF\n");
+        RecordingDialogService dialogs;
+        HexSignParamsDialog signing(dialogs, nullptr);
+        signing.show();
+        HexVerifyParamsDialog verification(dialogs, image, nullptr);
+        verification.show();
+        QTest::qWait(50);
+        QVERIFY(save_grab(&signing, QStringLiteral("screenshots/dialog_sign_params.png")));
+        QVERIFY(save_grab(&verification, QStringLiteral("screenshots/dialog_verify_params.png")));
     }
 
     void about_windows() {

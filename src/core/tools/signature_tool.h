@@ -144,6 +144,10 @@ struct GeneratedKeys {
 // RSA-4096 takes seconds: callers run this off the user-interface thread.
 GeneratedKeys generate_signature_keys(const KeyGenerationRequest& request);
 
+// The busy dialog shown while keys are made.
+inline constexpr std::string_view KEY_GENERATION_BUSY_TITLE = "密钥生成";
+inline constexpr std::string_view KEY_GENERATION_BUSY_TEXT = "正在生成密钥对，请稍候…";
+
 // --- "Generate signature" ---
 
 // The signature of the message field (hex) as lower-case hex. Throws Error with the error box's
@@ -177,6 +181,8 @@ VerifyAreaCopy copy_to_verify(std::string_view message_field, std::string_view s
                               std::string_view hash_name);
 
 inline constexpr std::string_view COPIED_NOTICE = "已复制到验证区域！";
+// Before the reason when copying fails (nothing but a lack of memory can make it fail).
+inline constexpr std::string_view COPY_FAILURE_PREFIX = "复制失败: ";
 
 // --- "Verify signature" ---
 

@@ -36,11 +36,7 @@ QWidget* new_owned_window(QWidget* owner, const QString& title) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(title);
     make_white(window);
-    const QString icon_path = QDir(installation_folder()).filePath(QStringLiteral("little logo.png"));
-    if (QFile::exists(icon_path)) {
-        const QIcon icon(icon_path);
-        if (!icon.isNull()) window->setWindowIcon(icon);
-    }
+    set_product_icon(window);
     return window;
 }
 

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
+
 namespace ostrel::gui {
 
 // What a file dialog asks for. Filters use the usual "Name (*.ext)" form, first one preselected.
@@ -51,6 +53,10 @@ public:
     // Opens a progress dialog at once; `on_cancel` runs on the UI thread when the user cancels.
     virtual std::unique_ptr<ProgressDialog> open_progress(const ProgressRequest& request,
                                                           std::function<void()> on_cancel) = 0;
+
+    // Runs a page's own modal dialog (a parameter dialog) until it closes; true when it was
+    // accepted. The dialog decides itself whether "确定" closes it.
+    virtual bool run_dialog(QDialog& dialog) = 0;
 };
 
 }  // namespace ostrel::gui

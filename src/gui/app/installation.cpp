@@ -1,7 +1,10 @@
 #include "gui/app/installation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QIcon>
+#include <QWidget>
 
 namespace ostrel::gui {
 
@@ -12,6 +15,13 @@ QString first_existing_file(const QStringList& candidates) {
         if (QFileInfo(candidate).isFile()) return candidate;
     }
     return {};
+}
+
+void set_product_icon(QWidget* window) {
+    const QString icon_path = QDir(installation_folder()).filePath(QStringLiteral("little logo.png"));
+    if (!QFileInfo(icon_path).isFile()) return;
+    const QIcon icon(icon_path);
+    if (!icon.isNull()) window->setWindowIcon(icon);
 }
 
 }  // namespace ostrel::gui

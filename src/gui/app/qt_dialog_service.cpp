@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
@@ -85,5 +86,7 @@ std::unique_ptr<ProgressDialog> QtDialogService::open_progress(const ProgressReq
                                                                std::function<void()> on_cancel) {
     return std::make_unique<QtProgressDialog>(parent_, request, std::move(on_cancel));
 }
+
+bool QtDialogService::run_dialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 }  // namespace ostrel::gui

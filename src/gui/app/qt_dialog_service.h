@@ -20,6 +20,7 @@ public:
     QString save_file(const FileDialogRequest& request) override;
     std::unique_ptr<ProgressDialog> open_progress(const ProgressRequest& request,
                                                   std::function<void()> on_cancel) override;
+    bool run_dialog(QDialog& dialog) override;
 
 private:
     QPointer<QWidget> parent_;

@@ -4,15 +4,22 @@
 #include <QDir>
 #include <QScreen>
 
+#include "core/engines/sm2_crypto_provider.h"
 #include "gui/app/installation.h"
 #include "gui/app/splash.h"
 #include "gui/app/startup_options.h"
 #include "gui/app/startup_self_test.h"
+#include "gui/widgets/diagnostics.h"
 #include "gui/widgets/looks.h"
 
 namespace ostrel::gui {
 
 Workbench start_workbench(const QStringList& arguments) {
+    // Made once, first: every SM2 key of the run comes from it.
+    const SM2CryptoProvider& provider = sm2_provider();
+    const std::string_view backend = provider.backend_name();
+    print_diagnostic(QStringLiteral("SM2密钥提供者: ") +
+                     QString::fromUtf8(backend.data(), static_cast<qsizetype>(backend.size())));
     apply_looks(*qApp);
     const QSize screen = QGuiApplication::primaryScreen()->size();
     if (!fast_startup_requested(arguments, QStringLiteral("config.json"))) {

@@ -15,9 +15,10 @@ struct Workbench {
     std::unique_ptr<HSMCryptoGUI> window;
 };
 
-// Start-up up to the event loop, in order: the looks, the fast-start decision from the arguments
-// or config.json, the splash unless fast start, then the main window, shown; after its first paint
-// the known-answer self-test runs on a worker thread and warns only when an answer fails.
+// Start-up up to the event loop, in order: the one SM2 key provider (its backend printed as a
+// diagnostic line), the looks, the fast-start decision from the arguments or config.json, the
+// splash unless fast start, then the main window, shown; after its first paint the known-answer
+// self-test runs on a worker thread and warns only when an answer fails.
 Workbench start_workbench(const QStringList& arguments);
 
 }  // namespace ostrel::gui

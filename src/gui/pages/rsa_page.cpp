@@ -1,13 +1,478 @@
 #include "gui/pages/rsa_page.h"
 
+#include <exception>
+#include <initializer_list>
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/box_titles.h"
+#include "core/tools/firmware_file_choice.h"
+#include "core/tools/firmware_signing.h"
+#include "gui/app/background_work.h"
+#include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
+#include "gui/app/page_context.h"
+#include "gui/pages/hex_sign_params_dialog.h"
+#include "gui/pages/hex_verify_params_dialog.h"
+#include "gui/pages/page_input.h"
+#include "gui/widgets/action_button.h"
+#include "gui/widgets/field_row.h"
+#include "gui/widgets/hex_field.h"
+#include "gui/widgets/looks.h"
 #include "gui/widgets/page_header.h"
+#include "gui/widgets/radio_group.h"
+#include "gui/widgets/section.h"
+#include "gui/widgets/text_box.h"
 
 namespace ostrel::gui {
+namespace {
 
-RsaPage::RsaPage(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+constexpr SectionGaps SECTION_GAPS{.above_title = 10};
+constexpr RowSpacing ROW_SPACING{.above_first = 10, .between = 8, .below_last = 10};
+constexpr int CAPTION_CHARS = 19;
+constexpr int PARAMETER_ENTRY_CHARS = 10;
+constexpr int CURVE_COMBO_CHARS = 15;
+constexpr int KEY_FIELD_LINES = 4;
+constexpr int KEY_FIELD_POINTS = 9;
+constexpr int SIGNING_BUTTON_CHARS = 20;
+constexpr int SIGNING_BUTTON_SPACING = 80;
+constexpr int VERIFY_BUTTON_CHARS = 16;
+constexpr int FILE_BUTTON_CHARS = 13;
+constexpr int PARAMETER_GROUP_SPACING = 20;  // between "位" and "Public key exponent:"
+
+QLabel* text_label(const QString& text) {
+    auto* label = new QLabel(text);
+    label->setFont(ui_font());
+    return label;
+}
+
+// A value the page derives or fixes (a hash name, a salt, a key length), in blue.
+QLabel* value_label(const QString& text, const QString& object_name = {}) {
+    QLabel* label = text_label(text);
+    label->setObjectName(object_name);
+    set_look(label, "value");
+    return label;
+}
+
+// The outcome of a check, bold, empty until the first check.
+QLabel* outcome_label(const QString& object_name) {
+    auto* label = new QLabel;
+    label->setObjectName(object_name);
+    label->setFont(ui_font(font_sizes::TEXT, true));
+    return label;
+}
+
+QLineEdit* parameter_entry(const QString& object_name, std::string_view text) {
+    auto* entry = new QLineEdit(qt_text(text));
+    entry->setObjectName(object_name);
+    entry->setFont(ui_font());
+    entry->setFrame(false);
+    entry->setFixedWidth(width_in_characters(entry->font(), PARAMETER_ENTRY_CHARS));
+    add_focus_border_effect(entry);
+    return entry;
+}
+
+// Widgets side by side from the left; a null entry stands for the gap between two groups.
+QWidget* parameter_line(std::initializer_list<QWidget*> widgets) {
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(5);
+    for (QWidget* widget : widgets) {
+        if (widget == nullptr) {
+            layout->addSpacing(PARAMETER_GROUP_SPACING);
+        } else {
+            layout->addWidget(widget);
+        }
+    }
+    layout->addStretch();
+    return line;
+}
+
+QPlainTextEdit* key_field(const QString& object_name) {
+    auto* field = new HexField(object_name, KEY_FIELD_LINES);
+    field->setFont(ui_font(KEY_FIELD_POINTS));
+    set_height_in_lines(field, KEY_FIELD_LINES);
+    return field;
+}
+
+// A button at the left of its row with the label of its outcome beside it.
+QWidget* button_with_outcome(QPushButton* button, QLabel* outcome) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(20);
+    layout->addWidget(button);
+    if (outcome != nullptr) layout->addWidget(outcome);
+    layout->addStretch();
+    return row;
+}
+
+}  // namespace
+
+RsaPage::RsaPage(PageContext& context, QWidget* parent)
+    : QWidget(parent),
+      context_(context),
+      rsa_keysize_var_(new RadioChoice(choice_name(SIGNATURE_SCHEME_NAMES, SignatureScheme::RSA_PKCS1), this)),
+      key_work_(new BackgroundWork(context.dialogs(), this)),
+      sign_file_work_(new BackgroundWork(context.dialogs(), this)),
+      verify_file_work_(new BackgroundWork(context.dialogs(), this)) {
+    rsa_keysize_var_->setObjectName(QStringLiteral("rsa_keysize_var"));
+    key_work_->setObjectName(QStringLiteral("key_generation_work"));
+    sign_file_work_->setObjectName(QStringLiteral("file_signing_work"));
+    verify_file_work_->setObjectName(QStringLiteral("file_verification_work"));
+
     auto* body = new ScrollablePageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("RSA 数字签名"), QStringLiteral("RSA Digital Signature"));
+    QVBoxLayout* layout = body->content_layout();
+
+    SectionBody* algorithm =
+        add_section(layout, QStringLiteral("Algorithm"), new SectionBody({.above_first = 5, .below_last = 5, .indent = 10}),
+                    SECTION_GAPS);
+    algorithm->add_row(new RadioGroup(rsa_keysize_var_, SIGNATURE_SCHEME_NAMES,
+                                      {.spacing = 2,
+                                       .labels = {{"RSA_PKCS1", QStringLiteral("RSA_SSA_PKCS1_1V5")},
+                                                  {"RSA_PSS", QStringLiteral("RSA_SSA_PSS")},
+                                                  {"ECDSA", QStringLiteral("EcDSA")}},
+                                       .command = [this] { on_rsa_algo_change(); }}));
+    add_section(layout, QStringLiteral("Key generation"), create_key_generation(), SECTION_GAPS);
+    add_section(layout, QStringLiteral("Digital signature"), create_signing(), SECTION_GAPS);
+
+    SectionBody* file_signing =
+        add_section(layout, QStringLiteral("Digital signature of file"), new SectionBody(ROW_SPACING), SECTION_GAPS);
+    auto* sign_file =
+        create_action_button(QStringLiteral("Select file"), QStringLiteral("select_sign_file_button"), FILE_BUTTON_CHARS);
+    connect(sign_file, &QPushButton::clicked, this, &RsaPage::select_sign_file);
+    file_signing->add_row(button_with_outcome(sign_file, nullptr));
+
+    add_section(layout, QStringLiteral("Digital signature verification"), create_verification(), SECTION_GAPS);
+
+    SectionBody* file_verification = add_section(layout, QStringLiteral("Digital signature verification of file"),
+                                                 new SectionBody(ROW_SPACING), SECTION_GAPS);
+    auto* verify_file =
+        create_action_button(QStringLiteral("Select file"), QStringLiteral("select_verify_file_button"), FILE_BUTTON_CHARS);
+    connect(verify_file, &QPushButton::clicked, this, &RsaPage::select_verify_file);
+    file_verify_result_label_ = outcome_label(QStringLiteral("file_verify_result_label"));
+    file_verification->add_row(button_with_outcome(verify_file, file_verify_result_label_));
+    layout->addSpacing(20);
+
+    on_rsa_algo_change();
+}
+
+RsaPage::~RsaPage() = default;
+
+SectionBody* RsaPage::create_key_generation() {
+    auto* section = new SectionBody(ROW_SPACING);
+    rsa_param_widgets_ = section->add_row(new QWidget);
+    rsa_param_widgets_->setObjectName(QStringLiteral("rsa_param_widgets"));
+    parameter_layout_ = new QVBoxLayout(rsa_param_widgets_);
+    parameter_layout_->setContentsMargins(0, 0, 0, 0);
+    parameter_layout_->setSpacing(8);
+
+    const FieldRowOptions key_row{.caption_chars = CAPTION_CHARS, .caption_alignment = Qt::AlignTop};
+    rsa_privkey_entry_ = key_field(QStringLiteral("rsa_privkey_entry"));
+    rsa_pubkey_entry_ = key_field(QStringLiteral("rsa_pubkey_entry"));
+    section->add_row(new FieldRow(QStringLiteral("Generated private Key"), rsa_privkey_entry_, {}, key_row));
+    section->add_row(new FieldRow(QStringLiteral("Generated public Key"), rsa_pubkey_entry_, {}, key_row));
+    auto* generate = create_action_button(QStringLiteral("Generate key pair"), QStringLiteral("generate_rsa_keys_button"),
+                                          SIGNING_BUTTON_CHARS);
+    connect(generate, &QPushButton::clicked, this, &RsaPage::generate_rsa_keys);
+    section->add_space(4);
+    section->add_buttons({generate});
+    return section;
+}
+
+SectionBody* RsaPage::create_signing() {
+    auto* section = new SectionBody(ROW_SPACING);
+    sign_message_entry_ = new HexField(QStringLiteral("sign_message_entry"));
+    section->add_row(new FieldRow(QStringLiteral("To be signed message"), sign_message_entry_,
+                                  QStringLiteral("sign_message_length_label"),
+                                  {.caption_chars = CAPTION_CHARS, .fixed_counter_width = false}));
+    hash_algorithm_var_ = value_label(qt_text(INITIAL_HASH_NAME), QStringLiteral("hash_algorithm_var"));
+    section->add_row(new FieldRow(QStringLiteral("Hash algorithm"), hash_algorithm_var_, {}, {.caption_chars = CAPTION_CHARS}));
+    signature_result_entry_ = new HexField(QStringLiteral("signature_result_entry"));
+    section->add_row(new FieldRow(QStringLiteral("Digital signature"), signature_result_entry_,
+                                  QStringLiteral("signature_result_length_label"), {.caption_chars = CAPTION_CHARS}));
+
+    auto* sign = create_action_button(QStringLiteral("Generate signature"), QStringLiteral("generate_signature_button"),
+                                      SIGNING_BUTTON_CHARS);
+    auto* copy = create_action_button(QStringLiteral("Copy to verify area"), QStringLiteral("copy_to_verify_button"),
+                                      SIGNING_BUTTON_CHARS);
+    connect(sign, &QPushButton::clicked, this, &RsaPage::generate_signature);
+    connect(copy, &QPushButton::clicked, this, &RsaPage::copy_to_verify);
+    section->add_space(4);
+    section->add_buttons({sign, copy}, SIGNING_BUTTON_SPACING);
+    return section;
+}
+
+SectionBody* RsaPage::create_verification() {
+    auto* section = new SectionBody(ROW_SPACING);
+    verify_message_entry_ = new HexField(QStringLiteral("verify_message_entry"));
+    section->add_row(new FieldRow(QStringLiteral("Original message"), verify_message_entry_,
+                                  QStringLiteral("verify_message_length_label"),
+                                  {.caption_chars = CAPTION_CHARS, .fixed_counter_width = false}));
+    verify_hash_algorithm_var_ = value_label(qt_text(INITIAL_HASH_NAME), QStringLiteral("verify_hash_algorithm_var"));
+    section->add_row(
+        new FieldRow(QStringLiteral("Hash algorithm"), verify_hash_algorithm_var_, {}, {.caption_chars = CAPTION_CHARS}));
+    verify_signature_entry_ = new HexField(QStringLiteral("verify_signature_entry"));
+    section->add_row(
+        new FieldRow(QStringLiteral("Digital signature"), verify_signature_entry_, {}, {.caption_chars = CAPTION_CHARS}));
+
+    auto* verify = create_action_button(QStringLiteral("Verify signature"), QStringLiteral("verify_signature_button"),
+                                        VERIFY_BUTTON_CHARS);
+    connect(verify, &QPushButton::clicked, this, &RsaPage::verify_signature);
+    verify_result_label_ = outcome_label(QStringLiteral("verify_result_label"));
+    section->add_space(4);
+    section->add_row(button_with_outcome(verify, verify_result_label_));
+    return section;
+}
+
+void RsaPage::build_parameter_rows(SignatureScheme scheme) {
+    while (QLayoutItem* item = parameter_layout_->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    salt_length_.clear();
+    switch (scheme) {
+        case SignatureScheme::RSA_PKCS1:
+        case SignatureScheme::RSA_PSS:
+            key_size_ = parameter_entry(QStringLiteral("key_size"), INITIAL_KEY_LENGTH);
+            public_exponent_ = parameter_entry(QStringLiteral("public_exponent"), INITIAL_PUBLIC_EXPONENT);
+            connect(key_size_, &QLineEdit::textEdited, this, &RsaPage::on_key_size_change);
+            parameter_layout_->addWidget(parameter_line({text_label(QStringLiteral("Key Length:")), key_size_,
+                                                         text_label(QStringLiteral("位")), nullptr,
+                                                         text_label(QStringLiteral("Public key exponent:")),
+                                                         public_exponent_}));
+            if (scheme == SignatureScheme::RSA_PSS) {
+                salt_length_ = qt_text(INITIAL_SALT_LENGTH);
+                salt_length_label_ = value_label(salt_length_, QStringLiteral("salt_length_label"));
+                parameter_layout_->addWidget(parameter_line(
+                    {text_label(QStringLiteral("Salt Length:")), salt_length_label_, text_label(QStringLiteral("字节"))}));
+            }
+            break;
+        case SignatureScheme::ECDSA: {
+            auto* curves = new QComboBox;
+            curves->setObjectName(QStringLiteral("curve_combo"));
+            curves->setFont(ui_font());
+            for (const std::string& name : SIGNATURE_CURVE_NAMES.names()) curves->addItem(QString::fromStdString(name));
+            curves->setFixedWidth(width_in_characters(curves->font(), CURVE_COMBO_CHARS) + 20);
+            connect(curves, &QComboBox::activated, this, &RsaPage::on_curve_change);
+            curve_combo_ = curves;
+            key_length_label_ = value_label(qt_text(CURVE_KEY_LENGTH_TEXT), QStringLiteral("key_length_label"));
+            parameter_layout_->addWidget(parameter_line({text_label(QStringLiteral("Elliptic curve:")), curves, nullptr,
+                                                         text_label(QStringLiteral("Key Length:")), key_length_label_}));
+            break;
+        }
+        case SignatureScheme::EdDSA:
+            parameter_layout_->addWidget(parameter_line(
+                {text_label(QStringLiteral("Elliptic curve:")), value_label(QStringLiteral("Curve25519")), nullptr,
+                 text_label(QStringLiteral("Key Length")), value_label(qt_text(CURVE_KEY_LENGTH_TEXT))}));
+            break;
+    }
+}
+
+SignatureScheme RsaPage::scheme() const { return named_choice(SIGNATURE_SCHEME_NAMES, *rsa_keysize_var_); }
+
+QString RsaPage::key_size_text() const { return key_size_ ? key_size_->text() : QString(); }
+
+SignatureSettings RsaPage::settings() const {
+    SignatureSettings settings;
+    settings.scheme = scheme();
+    if (curve_combo_) settings.curve = SIGNATURE_CURVE_NAMES.value_of(utf8(curve_combo_->currentText()));
+    settings.hash_name = utf8(hash_algorithm_var_->text());
+    settings.verify_hash_name = utf8(verify_hash_algorithm_var_->text());
+    settings.salt_text = utf8(salt_length_);
+    return settings;
+}
+
+void RsaPage::on_rsa_algo_change() {
+    ++scheme_generation_;
+    clear_all_rsa_fields();
+    build_parameter_rows(scheme());
+    update_hash_algorithm_display();
+    verify_result_label_->clear();
+    file_verify_result_label_->clear();
+}
+
+void RsaPage::on_key_size_change() {
+    update_hash_algorithm_display();
+    update_salt_length_display();
+}
+
+void RsaPage::on_curve_change() {
+    if (key_length_label_) key_length_label_->setText(qt_text(CURVE_KEY_LENGTH_TEXT));
+    update_hash_algorithm_display();
+}
+
+void RsaPage::update_hash_algorithm_display() {
+    const QString hash = qt_text(displayed_hash_name(scheme(), utf8(key_size_text()), settings().curve));
+    hash_algorithm_var_->setText(hash);
+    verify_hash_algorithm_var_->setText(hash);
+}
+
+void RsaPage::update_salt_length_display() {
+    const std::optional<std::string> salt = displayed_salt_length(scheme(), utf8(key_size_text()));
+    if (!salt || !salt_length_label_) return;
+    salt_length_ = qt_text(*salt);
+    salt_length_label_->setText(salt_length_);
+}
+
+void RsaPage::clear_all_rsa_fields() {
+    for (QPlainTextEdit* field : {rsa_privkey_entry_, rsa_pubkey_entry_, sign_message_entry_, signature_result_entry_,
+                                  verify_message_entry_, verify_signature_entry_}) {
+        update_editable_text_widget(field, {});
+    }
+    verify_result_label_->clear();
+    hash_algorithm_var_->setText(qt_text(INITIAL_HASH_NAME));
+    verify_hash_algorithm_var_->setText(qt_text(INITIAL_HASH_NAME));
+}
+
+void RsaPage::generate_rsa_keys() {
+    KeyGenerationRequest request;
+    request.scheme = scheme();
+    request.curve = settings().curve;
+    request.key_length_text = utf8(key_size_text());
+    if (public_exponent_) request.exponent_text = utf8(public_exponent_->text());
+    const int generation = scheme_generation_;
+    const ProgressRequest busy{.title = qt_text(KEY_GENERATION_BUSY_TITLE),
+                               .text = qt_text(KEY_GENERATION_BUSY_TEXT),
+                               .cancellable = false};
+    key_work_->start(busy, [this, request, generation] {
+        try {
+            GeneratedKeys keys = generate_signature_keys(request);
+            return BackgroundWork::Finish([this, keys = std::move(keys), generation] {
+                if (generation != scheme_generation_) return;  // the page was emptied meanwhile
+                context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(keys.notice));
+                update_rsa_key_display(keys.keys);
+            });
+        } catch (const std::exception& e) {
+            return BackgroundWork::Finish([this, text = std::string(e.what())] { context_.show_error(text); });
+        }
+    });
+}
+
+void RsaPage::update_rsa_key_display(const KeyPairText& keys) {
+    update_editable_text_widget(rsa_privkey_entry_, qt_text(keys.private_key));
+    update_editable_text_widget(rsa_pubkey_entry_, qt_text(keys.public_key));
+}
+
+void RsaPage::generate_signature() {
+    try {
+        const std::string signature =
+            ostrel::generate_signature(settings(), field_text(rsa_privkey_entry_), field_text(sign_message_entry_));
+        update_editable_text_widget(signature_result_entry_, qt_text(signature));
+        context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(SIGNATURE_DONE_NOTICE));
+    } catch (const std::exception& e) {
+        context_.show_error(e.what());
+    }
+}
+
+void RsaPage::copy_to_verify() {
+    try {
+        const VerifyAreaCopy copy = ostrel::copy_to_verify(field_text(sign_message_entry_),
+                                                           field_text(signature_result_entry_),
+                                                           utf8(hash_algorithm_var_->text()));
+        if (copy.message) update_editable_text_widget(verify_message_entry_, qt_text(*copy.message));
+        if (copy.signature) update_editable_text_widget(verify_signature_entry_, qt_text(*copy.signature));
+        verify_hash_algorithm_var_->setText(qt_text(copy.hash_name));
+        context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(COPIED_NOTICE));
+    } catch (const std::exception& e) {
+        context_.show_error(std::string(COPY_FAILURE_PREFIX) + e.what());
+    }
+}
+
+void RsaPage::verify_signature() {
+    try {
+        show_verification(verify_result_label_,
+                          ostrel::verify_signature(settings(), field_text(rsa_pubkey_entry_),
+                                                   field_text(verify_message_entry_), field_text(verify_signature_entry_)));
+    } catch (const std::exception& e) {
+        context_.show_error(e.what());
+    }
+}
+
+void RsaPage::show_verification(QLabel* label, const VerificationResult& result) {
+    const bool valid = result.outcome == VerificationOutcome::Valid;
+    label->setText(qt_text(result.label_text));
+    set_look(label, valid ? "good_outcome" : "bad_outcome");
+    const QString title = qt_text(result.box_title);
+    const QString text = qt_text(result.box_text);
+    if (valid) {
+        context_.dialogs().information(title, text);
+    } else {
+        context_.dialogs().error(title, text);
+    }
+}
+
+void RsaPage::select_sign_file() {
+    if (sign_file_work_->running()) return;
+    const QString path = context_.dialogs().open_file(hex_file_dialog(SIGN_FILE_DIALOG_TITLE));
+    if (path.isEmpty()) return;
+    if (!has_hex_extension(file_path(path))) {
+        context_.dialogs().warning(qt_text(WARNING_TITLE), qt_text(NOT_A_HEX_FILE_WARNING));
+        return;
+    }
+    HexSignParamsDialog parameters(context_.dialogs(), this);
+    if (!context_.dialogs().run_dialog(parameters)) return;
+
+    FirmwareSigningRequest request;
+    request.image_path = file_path(path);
+    request.range = parameters.range();
+    request.settings = settings();
+    request.private_key_field = field_text(rsa_privkey_entry_);
+    const ProgressRequest busy{.title = qt_text(FILE_SIGNING_BUSY_TITLE),
+                               .text = qt_text(FILE_SIGNING_BUSY_TEXT),
+                               .cancellable = false};
+    sign_file_work_->start(busy, [this, request] {
+        try {
+            FirmwareSigningResult result = process_hex_file_signing(request);
+            return BackgroundWork::Finish([this, result = std::move(result)] {
+                context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(result.notice));
+                if (result.overlap_warning) context_.show_message(*result.overlap_warning);
+            });
+        } catch (const std::exception& e) {
+            return BackgroundWork::Finish([this, text = std::string(e.what())] { context_.show_error(text); });
+        }
+    });
+}
+
+void RsaPage::select_verify_file() {
+    if (verify_file_work_->running()) return;
+    const QString path = context_.dialogs().open_file(hex_file_dialog(VERIFY_FILE_DIALOG_TITLE));
+    if (path.isEmpty()) return;
+    if (!has_hex_extension(file_path(path))) {
+        try {
+            update_editable_text_widget(verify_message_entry_, qt_text(load_message_file(file_path(path))));
+        } catch (const std::exception& e) {
+            context_.show_error(e.what());
+        }
+        return;
+    }
+    HexVerifyParamsDialog parameters(context_.dialogs(), path, this);
+    if (!context_.dialogs().run_dialog(parameters)) return;
+
+    FirmwareVerificationRequest request;
+    request.image_path = file_path(path);
+    request.range = parameters.range();
+    request.settings = settings();
+    request.public_key_field = field_text(rsa_pubkey_entry_);
+    const ProgressRequest busy{.title = qt_text(FILE_VERIFICATION_BUSY_TITLE),
+                               .text = qt_text(FILE_VERIFICATION_BUSY_TEXT),
+                               .cancellable = false};
+    verify_file_work_->start(busy, [this, request] {
+        try {
+            VerificationResult result = process_hex_file_verification(request);
+            return BackgroundWork::Finish(
+                [this, result = std::move(result)] { show_verification(file_verify_result_label_, result); });
+        } catch (const std::exception& e) {
+            return BackgroundWork::Finish([this, text = std::string(e.what())] { context_.show_error(text); });
+        }
+    });
 }
 
 }  // namespace ostrel::gui

@@ -1,20 +1,97 @@
 #pragma once
 
+#include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include "core/tools/signature_tool.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QVBoxLayout;
 
 namespace ostrel::gui {
 
+class BackgroundWork;
 class PageContext;
+class RadioChoice;
+class SectionBody;
 
-// The "RSA" tab: key generation, signing and verification (RSA PKCS#1 v1.5 and PSS, ECDSA P-256, SM2,
-// Ed25519), and signing and verifying an address range of an Intel HEX firmware image.
+// The "RSA" tab: key pairs, signatures and their checks with RSA PKCS#1 v1.5, RSA-PSS, ECDSA on
+// P-256, SM2 (the second curve of ECDSA) and Ed25519, over hex messages; and the two buttons that
+// sign an address range of an Intel HEX firmware image and check one against a signature file.
+//
+// The parameter rows of the key generation section belong to the selected scheme and are built
+// anew on every selection, which also empties every field of the page. Key generation and the two
+// firmware flows run off the user-interface thread.
 class RsaPage final : public QWidget {
     Q_OBJECT
 public:
     RsaPage(PageContext& context, QWidget* parent);
+    ~RsaPage() override;
 
 private:
+    // Scheme radios: new parameter rows, all fields emptied, hash labels recomputed.
+    void on_rsa_algo_change();
+    // Key release in the key length field.
+    void on_key_size_change();
+    void on_curve_change();
+    void update_hash_algorithm_display();
+    void update_salt_length_display();
+    void clear_all_rsa_fields();
+
+    void generate_rsa_keys();
+    void update_rsa_key_display(const KeyPairText& keys);
+    void generate_signature();
+    void copy_to_verify();
+    void verify_signature();
+
+    void select_sign_file();
+    void select_verify_file();
+
+    SectionBody* create_key_generation();
+    SectionBody* create_signing();
+    SectionBody* create_verification();
+    void build_parameter_rows(SignatureScheme scheme);
+
+    SignatureScheme scheme() const;
+    SignatureSettings settings() const;
+    QString key_size_text() const;
+    // Writes a verification's label and shows its box.
+    void show_verification(QLabel* label, const VerificationResult& result);
+
     PageContext& context_;
+    RadioChoice* rsa_keysize_var_;
+
+    // The parameter rows of the selected scheme (rsa_param_widgets) and the widgets among them
+    // the page reads; those the scheme lacks are null.
+    QWidget* rsa_param_widgets_ = nullptr;
+    QVBoxLayout* parameter_layout_ = nullptr;
+    QPointer<QLineEdit> key_size_;
+    QPointer<QLineEdit> public_exponent_;
+    QPointer<QLabel> salt_length_label_;
+    QPointer<QComboBox> curve_combo_;
+    QPointer<QLabel> key_length_label_;
+    QString salt_length_;  // the RSA-PSS salt value; empty for the other schemes
+
+    QPlainTextEdit* rsa_privkey_entry_ = nullptr;
+    QPlainTextEdit* rsa_pubkey_entry_ = nullptr;
+    QPlainTextEdit* sign_message_entry_ = nullptr;
+    QPlainTextEdit* signature_result_entry_ = nullptr;
+    QPlainTextEdit* verify_message_entry_ = nullptr;
+    QPlainTextEdit* verify_signature_entry_ = nullptr;
+    QLabel* hash_algorithm_var_ = nullptr;
+    QLabel* verify_hash_algorithm_var_ = nullptr;
+    QLabel* verify_result_label_ = nullptr;
+    QLabel* file_verify_result_label_ = nullptr;
+
+    // Counts scheme changes: keys made for a scheme that is no longer selected are dropped.
+    int scheme_generation_ = 0;
+    BackgroundWork* key_work_;
+    BackgroundWork* sign_file_work_;
+    BackgroundWork* verify_file_work_;
 };
 
 }  // namespace ostrel::gui

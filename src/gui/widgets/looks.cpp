@@ -44,9 +44,13 @@ QString style_sheet() {
 *[look="section_title"] { background: %3; color: %6; padding-left: 10px; }
 *[look="counter"] { background: %7; color: %8; }
 *[look="caption"] { background: %7; color: %6; }
+*[look="value"] { color: %9; }
+*[look="good_outcome"] { color: %10; }
+*[look="bad_outcome"] { color: %11; }
 )")
         .arg(INPUT_BACKGROUND, RESULT_BACKGROUND, SECTION_TITLE_BACKGROUND, FIELD_RING, FOCUS_RING,
-             TEXT, BACKGROUND, SECONDARY_TEXT);
+             TEXT, BACKGROUND, SECONDARY_TEXT, VALUE_TEXT)
+        .arg(GOOD_OUTCOME, BAD_OUTCOME);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "gui/widgets/text_box.h"
 
-#include <QFontMetrics>
+#include <cmath>
+
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 
 #include "gui/widgets/looks.h"
@@ -14,7 +16,10 @@ constexpr int MARGIN_Y = 6;  // the inner margins themselves come from the style
 }  // namespace
 
 void set_height_in_lines(QPlainTextEdit* box, int lines) {
-    const int text_height = QFontMetrics(box->font()).lineSpacing() * lines;
+    // The text layout gives every line a whole number of pixels, the fractional line spacing
+    // rounded up; the rounded-down spacing would clip the last of several lines.
+    const int line_height = static_cast<int>(std::ceil(QFontMetricsF(box->font()).lineSpacing()));
+    const int text_height = line_height * lines;
     box->setFixedHeight(text_height + 2 * (MARGIN_Y + RING));
 }
 

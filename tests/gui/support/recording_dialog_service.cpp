@@ -1,5 +1,7 @@
 #include "support/recording_dialog_service.h"
 
+#include <QDialog>
+
 namespace ostrel::gui::testing {
 namespace {
 
@@ -58,6 +60,18 @@ std::unique_ptr<ProgressDialog> RecordingDialogService::open_progress(const Prog
     record->on_cancel = std::move(on_cancel);
     progress_dialogs.push_back(record);
     return std::make_unique<RecordedProgress>(std::move(record));
+}
+
+bool RecordingDialogService::run_dialog(QDialog& dialog) {
+    shown.push_back({Kind::Dialog, dialog.windowTitle(), {}, {}});
+    dialog.show();
+    if (!dialog_answers.empty()) {
+        const std::function<void(QDialog&)> answer = std::move(dialog_answers.front());
+        dialog_answers.pop_front();
+        answer(dialog);
+    }
+    if (dialog.isVisible()) dialog.reject();  // left open: the user closes the window
+    return dialog.result() == QDialog::Accepted;
 }
 
 const RecordingDialogService::Shown* RecordingDialogService::last_message() const {

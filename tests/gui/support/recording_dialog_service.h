@@ -14,11 +14,11 @@ namespace ostrel::gui::testing {
 // dialogs are kept as records a test can read and cancel.
 class RecordingDialogService final : public DialogService {
 public:
-    enum class Kind { Error, Warning, Information, OpenFile, SaveFile, Progress };
+    enum class Kind { Error, Warning, Information, OpenFile, SaveFile, Progress, Dialog };
 
     struct Shown {
         Kind kind;
-        QString title;
+        QString title;              // of a parameter dialog too
         QString text;               // message boxes
         FileDialogRequest request;  // file dialogs
     };
@@ -41,11 +41,16 @@ public:
     QString save_file(const FileDialogRequest& request) override;
     std::unique_ptr<ProgressDialog> open_progress(const ProgressRequest& request,
                                                   std::function<void()> on_cancel) override;
+    // Shows the dialog and runs the next scripted answer on it, which fills its fields and
+    // presses its buttons as a user would; true when the dialog ended accepted. With no answer
+    // left the user closes it.
+    bool run_dialog(QDialog& dialog) override;
 
     std::vector<Shown> shown;
     std::vector<std::shared_ptr<ProgressRecord>> progress_dialogs;
     std::deque<QString> open_answers;
     std::deque<QString> save_answers;
+    std::deque<std::function<void(QDialog&)>> dialog_answers;
 
     // The last message box, or nullptr when none was shown.
     const Shown* last_message() const;

@@ -1,0 +1,50 @@
+#include "core/tools/firmware_file_choice.h"
+
+#include <vector>
+#include <cstdint>
+#include <fstream>
+#include <system_error>
+
+#include "core/error_prefix.h"
+#include "core/tools/firmware_signing.h"
+#include "core/tools/hex_text.h"
+#include "core/tools/input_file.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::string_view MESSAGE_FILE_READ_FAILED = "读取文件失败: ";
+constexpr std::size_t MESSAGE_FILE_CHUNK = 64 * 1024;
+
+}  // namespace
+
+bool has_hex_extension(const std::filesystem::path& path) {
+    const std::u8string name = path.filename().u8string();
+    if (name.size() < 4) return false;
+    const std::u8string_view ending = std::u8string_view(name).substr(name.size() - 4);
+    return ending[0] == u8'.' && (ending[1] | 0x20) == u8'h' && (ending[2] | 0x20) == u8'e' &&
+           (ending[3] | 0x20) == u8'x';
+}
+
+std::optional<std::filesystem::path> existing_signature_file(const std::filesystem::path& image_path) {
+    const std::filesystem::path candidate = image_path.parent_path() / SIGNATURE_FILE_NAME;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(candidate, ec)) return std::nullopt;
+    return candidate;
+}
+
+std::string load_message_file(const std::filesystem::path& path) {
+    return with_error_prefix(MESSAGE_FILE_READ_FAILED, [&] {
+        std::uint64_t size = 0;
+        std::ifstream in = open_input_file(path, size);
+        std::string hex;
+        hex.reserve(static_cast<std::size_t>(2 * size));
+        std::vector<char> buffer(MESSAGE_FILE_CHUNK);
+        while (const std::size_t n = read_input_chunk(in, path, buffer.data(), buffer.size())) {
+            hex += bytes_to_hex(ByteView(reinterpret_cast<const std::uint8_t*>(buffer.data()), n));
+        }
+        return hex;
+    });
+}
+
+}  // namespace ostrel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include "core/tools/firmware_signing.h"
+#include "gui/pages/parameter_dialog.h"
+
+namespace ostrel::gui {
+
+// "Hex文件签名验证参数": the image's name, the start address ("0x08000000") and the length
+// ("0x40000") as hex, and the signature file, pre-filled with signature.hex beside the image when
+// it exists and chosen with "浏览". "确定" closes it only when the core accepts all three.
+class HexVerifyParamsDialog final : public ParameterDialog {
+    Q_OBJECT
+public:
+    HexVerifyParamsDialog(DialogService& dialogs, const QString& image_path, QWidget* parent);
+
+    // After the dialog was accepted.
+    const FirmwareVerificationRange& range() const { return range_; }
+
+    void accept() override;
+
+private:
+    void browse_signature_file();
+
+    QString image_folder_;
+    QLineEdit* start_entry_;
+    QLineEdit* length_entry_;
+    QLineEdit* signature_entry_;
+    FirmwareVerificationRange range_;
+};
+
+}  // namespace ostrel::gui

@@ -1,0 +1,121 @@
+#include "gui/pages/parameter_dialog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/box_titles.h"
+#include "core/tools/firmware_file_choice.h"
+#include "gui/app/installation.h"
+#include "gui/pages/page_input.h"
+#include "gui/widgets/hex_field.h"
+#include "gui/widgets/looks.h"
+
+namespace ostrel::gui {
+namespace {
+
+constexpr int WIDTH = 400;
+constexpr int HEIGHT = 250;
+constexpr int FRAME_MARGIN = 20;
+constexpr int HEADING_POINTS = 12;
+constexpr int CAPTION_CHARS = 18;
+constexpr int BUTTON_CHARS = 10;
+
+}  // namespace
+
+FileDialogRequest hex_file_dialog(std::string_view title, const QString& directory) {
+    FileDialogRequest request;
+    request.title = qt_text(title);
+    request.filters = {qt_text(HEX_FILES_FILTER), qt_text(ALL_FILES_FILTER)};
+    request.directory = directory;
+    return request;
+}
+
+ParameterDialog::ParameterDialog(DialogService& dialogs, const QString& title, QWidget* parent)
+    : QDialog(parent), dialogs_(dialogs), frame_layout_(new QVBoxLayout), rows_(new QGridLayout) {
+    setWindowTitle(title);
+    setFixedSize(WIDTH, HEIGHT);
+    set_product_icon(this);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(colours::BACKGROUND));
+    setPalette(palette);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(FRAME_MARGIN, FRAME_MARGIN, FRAME_MARGIN, FRAME_MARGIN);
+    outer->addLayout(frame_layout_);
+    frame_layout_->setContentsMargins(0, 0, 0, 0);
+    frame_layout_->setSpacing(8);
+    auto* heading = new QLabel(title);
+    heading->setObjectName(QStringLiteral("heading"));
+    heading->setFont(ui_font(HEADING_POINTS, true));
+    heading->setAlignment(Qt::AlignCenter);
+    frame_layout_->addWidget(heading);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setHorizontalSpacing(6);
+    rows_->setVerticalSpacing(6);
+    rows_->setColumnStretch(3, 1);
+    frame_layout_->addLayout(rows_);
+}
+
+void ParameterDialog::add_row(const QString& caption, QWidget* field, QWidget* beside) {
+    auto* label = new QLabel(caption);
+    label->setFont(ui_font());
+    label->setFixedWidth(width_in_characters(label->font(), CAPTION_CHARS));
+    const int row = rows_->rowCount();
+    rows_->addWidget(label, row, 0);
+    rows_->addWidget(field, row, 1);
+    if (beside != nullptr) rows_->addWidget(beside, row, 2);
+}
+
+QLineEdit* ParameterDialog::create_entry(const QString& object_name, const QString& text, int width_chars) {
+    auto* entry = new QLineEdit(text);
+    entry->setObjectName(object_name);
+    entry->setFont(ui_font());
+    entry->setFrame(false);
+    entry->setFixedWidth(width_in_characters(entry->font(), width_chars));
+    add_focus_border_effect(entry);
+    return entry;
+}
+
+QWidget* ParameterDialog::create_note(const QString& text) {
+    auto* note = new QLabel(text);
+    note->setFont(ui_font(font_sizes::COUNTER));
+    QPalette palette = note->palette();
+    palette.setColor(QPalette::WindowText, QColor(colours::SECONDARY_TEXT));
+    note->setPalette(palette);
+    return note;
+}
+
+void ParameterDialog::add_below_rows(QWidget* widget) { frame_layout_->addWidget(widget); }
+
+void ParameterDialog::add_buttons() {
+    auto* ok = new QPushButton(QStringLiteral("确定"));
+    auto* cancel = new QPushButton(QStringLiteral("取消"));
+    ok->setObjectName(QStringLiteral("ok_button"));
+    cancel->setObjectName(QStringLiteral("cancel_button"));
+    for (QPushButton* button : {ok, cancel}) {
+        button->setFont(ui_font());
+        button->setMinimumWidth(width_in_characters(button->font(), BUTTON_CHARS));
+    }
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addSpacing(20);
+    row->addWidget(cancel);
+    row->addStretch();
+    frame_layout_->addStretch();
+    frame_layout_->addLayout(row);
+}
+
+void ParameterDialog::refuse(const char* reason) const {
+    dialogs_.error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(reason));
+}
+
+}  // namespace ostrel::gui

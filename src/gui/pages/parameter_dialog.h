@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string_view>
+
+#include <QDialog>
+
+#include "gui/app/dialog_service.h"
+
+class QGridLayout;
+class QLineEdit;
+class QVBoxLayout;
+
+namespace ostrel::gui {
+
+// A file dialog of the firmware flows: Intel HEX files offered first, then all files.
+FileDialogRequest hex_file_dialog(std::string_view title, const QString& directory = {});
+
+// What the two firmware parameter dialogs share: a fixed 400 × 250 window with the product's
+// icon, a white frame 20 pixels inside it with a bold heading, rows of a caption 18 characters
+// wide and its entry, and the buttons "确定" and "取消". "确定" calls the dialog's accept(),
+// which reads the entries through the core and either closes the dialog or shows the refusal
+// and stays open. Tests find the entries by object name.
+class ParameterDialog : public QDialog {
+    Q_OBJECT
+protected:
+    ParameterDialog(DialogService& dialogs, const QString& title, QWidget* parent);
+
+    // A row: the caption, then `field` and, when given, `beside` (a note, a button).
+    void add_row(const QString& caption, QWidget* field, QWidget* beside = nullptr);
+    // An entry with the focus ring, `width_chars` characters wide, holding `text`.
+    static QLineEdit* create_entry(const QString& object_name, const QString& text, int width_chars);
+    // A grey note in the smaller font.
+    static QWidget* create_note(const QString& text);
+    void add_below_rows(QWidget* widget);
+    // The buttons; call last.
+    void add_buttons();
+    // The error box of a refusal; the dialog stays open.
+    void refuse(const char* reason) const;
+
+    DialogService& dialogs_;
+
+private:
+    QVBoxLayout* frame_layout_;
+    QGridLayout* rows_;
+};
+
+}  // namespace ostrel::gui

@@ -1,0 +1,160 @@
+// The two parameter dialogs of the firmware flows on their own: what they offer, which refusals
+// keep them open, what an accepted dialog hands over, and "浏览".
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "gui/pages/hex_sign_params_dialog.h"
+#include "gui/pages/hex_verify_params_dialog.h"
+#include "gui/widgets/looks.h"
+#include "support/recording_dialog_service.h"
+#include "support/test_files.h"
+#include "support/test_main.h"
+
+using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
+using Kind = RecordingDialogService::Kind;
+
+namespace {
+
+QLineEdit* entry(QDialog& dialog, const QString& name) {
+    auto* found = dialog.findChild<QLineEdit*>(name);
+    if (found == nullptr) QTest::qFail(qPrintable("no entry " + name), __FILE__, __LINE__);
+    return found;
+}
+
+void type(QDialog& dialog, const QString& name, const QString& text) {
+    QLineEdit* field = entry(dialog, name);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+void press(QDialog& dialog, const QString& button) {
+    QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
+}
+
+}  // namespace
+
+class HexParamsDialogsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void signing_dialog_offers_three_hex_prefixes() {
+        RecordingDialogService dialogs;
+        HexSignParamsDialog dialog(dialogs, nullptr);
+        QCOMPARE(dialog.windowTitle(), QString("签名参数设置"));
+        QCOMPARE(dialog.size(), QSize(400, 250));
+        for (const QString name : {"sign_start_entry", "sign_length_entry", "sign_fill_entry"}) {
+            QCOMPARE(entry(dialog, name)->text(), QString("0x"));
+        }
+    }
+
+    void signing_dialog_refusals_keep_it_open_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("length");
+        QTest::addColumn<QString>("fill");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("as offered") << "0x" << "0x" << "0x" << "请输入有效的十六进制值";
+        QTest::newRow("empty fill") << "0x1000" << "0x100" << " " << "请填写所有参数";
+        QTest::newRow("not hex") << "0x1000" << "10g" << "0x2000" << "请输入有效的十六进制值";
+    }
+    void signing_dialog_refusals_keep_it_open() {
+        QFETCH(QString, start);
+        QFETCH(QString, length);
+        QFETCH(QString, fill);
+        QFETCH(QString, refusal);
+        RecordingDialogService dialogs;
+        HexSignParamsDialog dialog(dialogs, nullptr);
+        dialog.show();
+        type(dialog, "sign_start_entry", start);
+        type(dialog, "sign_length_entry", length);
+        type(dialog, "sign_fill_entry", fill);
+        press(dialog, "ok_button");
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialogs.shown.size(), std::size_t{1});
+        QCOMPARE(dialogs.shown.front().kind, Kind::Error);
+        QCOMPARE(dialogs.shown.front().title, QString("错误"));
+        QCOMPARE(dialogs.shown.front().text, refusal);
+
+        // Corrected, it closes and hands over the numbers.
+        type(dialog, "sign_start_entry", " 0X08000000 ");
+        type(dialog, "sign_length_entry", "400");
+        type(dialog, "sign_fill_entry", "0x08000400");
+        QTest::keyClick(entry(dialog, "sign_fill_entry"), Qt::Key_Return);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.range().start, 0x08000000u);
+        QCOMPARE(dialog.range().length, 0x400u);
+        QCOMPARE(dialog.range().fill_address, 0x08000400u);
+    }
+
+    void verification_dialog_offers_the_signature_beside_the_image() {
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath("app.hex"), ":00000001FF\n");
+        RecordingDialogService dialogs;
+        {
+            HexVerifyParamsDialog dialog(dialogs, image, nullptr);
+            QCOMPARE(dialog.windowTitle(), QString("Hex文件签名验证参数"));
+            QCOMPARE(dialog.findChild<QLabel*>("image_name_label")->text(), QString("app.hex"));
+            QCOMPARE(entry(dialog, "verify_start_entry")->text(), QString("0x08000000"));
+            QCOMPARE(entry(dialog, "verify_length_entry")->text(), QString("0x40000"));
+            QCOMPARE(entry(dialog, "signature_file_entry")->text(), QString());
+        }
+        const QString signature = write_file(folder.filePath("signature.hex"), ":00000001FF\n");
+        HexVerifyParamsDialog dialog(dialogs, image, nullptr);
+        QCOMPARE(entry(dialog, "signature_file_entry")->text(), QDir::toNativeSeparators(signature));
+    }
+
+    void verification_dialog_refusals_keep_it_open_and_browse_fills_the_path() {
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath("app.hex"), ":00000001FF\n");
+        const QString signature = write_file(folder.filePath("app.sig.hex"), ":00000001FF\n");
+        RecordingDialogService dialogs;
+        HexVerifyParamsDialog dialog(dialogs, image, nullptr);
+        dialog.show();
+
+        press(dialog, "ok_button");  // no signature file yet
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialogs.last_message()->text, QString("请选择有效的签名文件"));
+        type(dialog, "verify_start_entry", "0x0800000G");
+        press(dialog, "ok_button");
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialogs.last_message()->text, QString("请输入有效的数字"));
+        QCOMPARE(dialogs.last_message()->title, QString("错误"));
+
+        dialogs.open_answers.push_back(signature);
+        press(dialog, "browse_button");
+        const RecordingDialogService::Shown& browse = dialogs.shown.back();
+        QCOMPARE(browse.kind, Kind::OpenFile);
+        QCOMPARE(browse.title, QString("选择签名文件"));
+        QCOMPARE(browse.request.filters, (QStringList{"Hex文件 (*.hex)", "所有文件 (*.*)"}));
+        QCOMPARE(QDir(browse.request.directory), QDir(folder.path()));
+        QCOMPARE(entry(dialog, "signature_file_entry")->text(), QDir::toNativeSeparators(signature));
+        press(dialog, "browse_button");  // cancelled: the path stays
+        QCOMPARE(entry(dialog, "signature_file_entry")->text(), QDir::toNativeSeparators(signature));
+
+        type(dialog, "verify_start_entry", "08000000");  // hex without a prefix
+        type(dialog, "verify_length_entry", "0X100");
+        press(dialog, "ok_button");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.range().start, 0x08000000u);
+        QCOMPARE(dialog.range().length, 0x100u);
+        QCOMPARE(QString::fromStdU16String(dialog.range().signature_path.u16string()), QDir::toNativeSeparators(signature));
+    }
+
+    void cancel_closes_without_accepting() {
+        RecordingDialogService dialogs;
+        HexSignParamsDialog dialog(dialogs, nullptr);
+        dialog.show();
+        press(dialog, "cancel_button");
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(dialogs.shown.empty());
+    }
+};
+
+OSTREL_TEST_MAIN_WITH_LOOKS(HexParamsDialogsTest)
+#include "hex_params_dialogs_test.moc"

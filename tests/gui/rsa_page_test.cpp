@@ -1,0 +1,700 @@
+// The RSA page through its widgets: the parameter rows of each scheme and the labels that follow
+// the key length, key generation off the user-interface thread, signing, copying to the
+// verification area, verification and its label, what a scheme change empties, and the two
+// firmware buttons with their file and parameter dialogs.
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/tools/hex_text.h"
+#include "core/tools/signature_tool.h"
+#include "gui/app/background_work.h"
+#include "gui/widgets/enhanced_radio.h"
+#include "gui/widgets/hex_field.h"
+#include "support/page_fixture.h"
+#include "support/test_files.h"
+
+using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
+using Kind = RecordingDialogService::Kind;
+
+namespace {
+
+// One RSA-2048 key pair for the tests that only need some key.
+const ostrel::KeyPairText& rsa_2048_keys() {
+    static const ostrel::KeyPairText keys =
+        ostrel::generate_signature_keys({.key_length_text = "2048", .exponent_text = "65537"}).keys;
+    return keys;
+}
+
+QString qt(const std::string& text) { return QString::fromStdString(text); }
+
+// An Intel HEX image of `data` from `address` on: an extended linear address record, data records
+// of 16 bytes, the end-of-file record.
+QByteArray hex_image(quint32 address, const QByteArray& data) {
+    auto record = [](quint16 offset, quint8 type, const QByteArray& bytes) {
+        QByteArray body;
+        body.append(static_cast<char>(bytes.size()));
+        body.append(static_cast<char>(offset >> 8));
+        body.append(static_cast<char>(offset & 0xff));
+        body.append(static_cast<char>(type));
+        body.append(bytes);
+        quint8 sum = 0;
+        for (const char byte : body) sum += static_cast<quint8>(byte);
+        body.append(static_cast<char>(-sum));
+        return ":" + body.toHex().toUpper() + "\n";
+    };
+    QByteArray text = record(0, 4, QByteArray::fromHex(QByteArray::number(address >> 16, 16).rightJustified(4, '0')));
+    for (qsizetype at = 0; at < data.size(); at += 16) {
+        text += record(static_cast<quint16>(address + at), 0, data.mid(at, 16));
+    }
+    return text + ":00000001FF\n";
+}
+
+QByteArray counting_bytes(qsizetype size) {
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 3);
+    return bytes;
+}
+
+// A script for a parameter dialog: types into its entries by object name, then presses "确定".
+std::function<void(QDialog&)> fill_and_accept(const QList<QPair<QString, QString>>& entries) {
+    return [entries](QDialog& dialog) {
+        for (const auto& [name, text] : entries) {
+            auto* entry = dialog.findChild<QLineEdit*>(name);
+            QVERIFY2(entry != nullptr, qPrintable(name));
+            entry->selectAll();
+            QTest::keyClick(entry, Qt::Key_Delete);
+            QTest::keyClicks(entry, text);
+        }
+        QTest::mouseClick(dialog.findChild<QPushButton*>("ok_button"), Qt::LeftButton);
+    };
+}
+
+// The RSA page of a fresh workbench.
+struct RsaTab : PageFixture {
+    RsaTab() : PageFixture(QStringLiteral("RSA")) {}
+
+    QLineEdit* entry(const QString& name) const { return page->findChild<QLineEdit*>(name); }
+    QString label(const QString& name) const {
+        const auto* found = page->findChild<QLabel*>(name);
+        return found == nullptr ? QStringLiteral("<none>") : found->text();
+    }
+    QComboBox* curves() const { return page->findChild<QComboBox*>("curve_combo"); }
+    QString hash() const { return label("hash_algorithm_var"); }
+    QString verify_hash() const { return label("verify_hash_algorithm_var"); }
+
+    void type_entry(const QString& name, const QString& text) const {
+        QLineEdit* field = entry(name);
+        QVERIFY(field != nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+    // With the arrow keys, as a user picks from the read-only list.
+    void pick_curve(const QString& curve) const {
+        QTest::keyClick(curves(), Qt::Key_Home);
+        for (int i = 0; i < curves()->findText(curve); ++i) QTest::keyClick(curves(), Qt::Key_Down);
+    }
+    // Pasting a long text, such as a key, into a field.
+    void paste(const QString& name, const QString& text) const {
+        update_editable_text_widget(driver.text_box(name), text);
+    }
+    void paste_keys(const ostrel::KeyPairText& keys) const {
+        paste("rsa_privkey_entry", qt(keys.private_key));
+        paste("rsa_pubkey_entry", qt(keys.public_key));
+    }
+
+    BackgroundWork* key_work() const { return page->findChild<BackgroundWork*>("key_generation_work"); }
+    BackgroundWork* work(const QString& name) const { return page->findChild<BackgroundWork*>(name); }
+
+    // Presses a firmware button with the file dialog answering `path` and the parameter dialog
+    // answered by `parameters` (none: closed), and waits for the flow when it starts one.
+    void run_file_flow(const QString& button, const QString& path, std::function<void(QDialog&)> parameters = {}) {
+        const QString work_name = button == "select_sign_file_button" ? "file_signing_work" : "file_verification_work";
+        QSignalSpy finished(work(work_name), &BackgroundWork::finished);
+        bench.dialogs.open_answers.push_back(path);
+        if (parameters) bench.dialogs.dialog_answers.push_back(std::move(parameters));
+        driver.press(button);
+        if (work(work_name)->running()) QVERIFY(finished.wait(60000));
+    }
+    void sign_file(const QString& image, const QString& start, const QString& length, const QString& fill) {
+        run_file_flow("select_sign_file_button", image,
+                      fill_and_accept({{"sign_start_entry", start}, {"sign_length_entry", length}, {"sign_fill_entry", fill}}));
+    }
+    void verify_file(const QString& image, const QString& start, const QString& length) {
+        run_file_flow("select_verify_file_button", image,
+                      fill_and_accept({{"verify_start_entry", start}, {"verify_length_entry", length}}));
+    }
+    QStringList kinds_shown() const {
+        QStringList kinds;
+        for (const auto& shown : bench.dialogs.shown) {
+            if (shown.kind != Kind::Progress) kinds << shown.title;
+        }
+        return kinds;
+    }
+    // Presses "Generate key pair" and waits for the work it starts.
+    void generate_keys() const {
+        QSignalSpy finished(key_work(), &BackgroundWork::finished);
+        driver.press("generate_rsa_keys_button");
+        QVERIFY(finished.wait(60000));
+    }
+    QString sign(const QString& message) {
+        driver.type("sign_message_entry", message);
+        driver.press("generate_signature_button");
+        return driver.text("signature_result_entry");
+    }
+    bool verifies(const QString& message, const QString& signature) {
+        driver.type("verify_message_entry", message);
+        driver.type("verify_signature_entry", signature);
+        bench.dialogs.shown.clear();
+        driver.press("verify_signature_button");
+        return bench.dialogs.last_message() != nullptr && bench.dialogs.last_message()->title == "验证成功";
+    }
+    // The message boxes shown, without the busy dialog that long work may have opened.
+    std::size_t message_boxes() const {
+        std::size_t count = 0;
+        for (const auto& shown : bench.dialogs.shown) count += shown.kind == Kind::Progress ? 0 : 1;
+        return count;
+    }
+    void expect_last_box(Kind kind, const QString& title, const QString& text) const {
+        const RecordingDialogService::Shown* box = bench.dialogs.last_message();
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->kind, kind);
+        QCOMPARE(box->title, title);
+        QCOMPARE(box->text, text);
+    }
+};
+
+const QStringList EVERY_FIELD{"rsa_privkey_entry",  "rsa_pubkey_entry",     "sign_message_entry",
+                              "signature_result_entry", "verify_message_entry", "verify_signature_entry"};
+const QStringList EVERY_COUNTER{"sign_message_length_label", "signature_result_length_label",
+                                "verify_message_length_label"};
+
+}  // namespace
+
+class RsaPageTest : public QObject {
+    Q_OBJECT
+private slots:
+    void opens_with_the_pkcs1_parameters() {
+        RsaTab tab;
+        QCOMPARE(tab.driver.bold_choices(), QStringList{"RSA_SSA_PKCS1_1V5"});
+        QCOMPARE(tab.page->findChild<RadioChoice*>("rsa_keysize_var")->value(), QString("RSA_PKCS1"));
+        QCOMPARE(tab.entry("key_size")->text(), QString("2048"));
+        QCOMPARE(tab.entry("public_exponent")->text(), QString("65537"));
+        QCOMPARE(tab.label("salt_length_label"), QString("<none>"));
+        QCOMPARE(tab.hash(), QString("SHA-256"));
+        QCOMPARE(tab.verify_hash(), QString("SHA-256"));
+        for (const QString& counter : EVERY_COUNTER) QCOMPARE(tab.driver.counter(counter), QString("[00]"));
+        QCOMPARE(tab.label("verify_result_label"), QString());
+        QCOMPARE(tab.label("file_verify_result_label"), QString());
+    }
+
+    void hash_labels_and_salt_follow_the_key_length_data() {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QStringList>("typed");  // one after the other
+        QTest::addColumn<QStringList>("hashes");
+        QTest::addColumn<QStringList>("salts");  // "<none>": no salt row
+        QTest::newRow("PSS") << "RSA_SSA_PSS" << QStringList{"3072", "1024", "4096", "", "abc", "2048"}
+                             << QStringList{"SHA-384", "SHA-256", "SHA-512", "SHA-256", "SHA-256", "SHA-256"}
+                             << QStringList{"48", "32", "64", "64", "64", "32"};
+        QTest::newRow("PKCS#1") << "RSA_SSA_PKCS1_1V5" << QStringList{"3072", "4096", ""}
+                                << QStringList{"SHA-384", "SHA-512", "SHA-256"}
+                                << QStringList{"<none>", "<none>", "<none>"};
+    }
+    void hash_labels_and_salt_follow_the_key_length() {
+        QFETCH(QString, scheme);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, hashes);
+        QFETCH(QStringList, salts);
+        RsaTab tab;
+        tab.driver.select(scheme);
+        if (scheme == "RSA_SSA_PSS") QCOMPARE(tab.label("salt_length_label"), QString("32"));
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            tab.type_entry("key_size", typed[i]);
+            QCOMPARE(tab.hash(), hashes[i]);
+            QCOMPARE(tab.verify_hash(), hashes[i]);
+            QCOMPARE(tab.label("salt_length_label"), salts[i]);
+        }
+    }
+
+    void each_scheme_generates_signs_copies_and_verifies_data() {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("curve");
+        QTest::addColumn<QString>("hash");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("private_key_begins");
+        QTest::addColumn<QString>("signature_counter");
+        QTest::newRow("PKCS#1") << "RSA_SSA_PKCS1_1V5" << "" << "SHA-256" << "RSA 2048位密钥对生成成功！"
+                                << "-----BEGIN RSA PRIVATE KEY-----" << "[512]";
+        QTest::newRow("PSS") << "RSA_SSA_PSS" << "" << "SHA-256" << "RSA 2048位密钥对生成成功！"
+                             << "-----BEGIN RSA PRIVATE KEY-----" << "[512]";
+        QTest::newRow("P-256") << "EcDSA" << "secp256r1" << "SHA-256" << "ECDSA secp256r1密钥对生成成功！"
+                               << "-----BEGIN PRIVATE KEY-----" << "";
+        QTest::newRow("SM2") << "EcDSA" << "sm2p256v1" << "SM3" << "ECDSA SM2P256V1密钥对生成成功！"
+                             << "-----BEGIN PRIVATE KEY-----" << "[128]";
+        QTest::newRow("Ed25519") << "EdDSA" << "" << "SHA-512" << "EdDSA Curve25519密钥对生成成功！"
+                                 << "-----BEGIN PRIVATE KEY-----" << "[128]";
+    }
+    void each_scheme_generates_signs_copies_and_verifies() {
+        QFETCH(QString, scheme);
+        QFETCH(QString, curve);
+        QFETCH(QString, hash);
+        QFETCH(QString, notice);
+        QFETCH(QString, private_key_begins);
+        QFETCH(QString, signature_counter);
+        RsaTab tab;
+        tab.driver.select(scheme);
+        if (!curve.isEmpty()) tab.pick_curve(curve);
+        QCOMPARE(tab.hash(), hash);
+
+        tab.generate_keys();
+        QCOMPARE(tab.message_boxes(), std::size_t{1});
+        tab.expect_last_box(Kind::Information, "成功", notice);
+        QVERIFY(tab.driver.text("rsa_privkey_entry").startsWith(private_key_begins));
+        QVERIFY(tab.driver.text("rsa_pubkey_entry").startsWith("-----BEGIN PUBLIC KEY-----"));
+
+        const QString signature = tab.sign("12 34\n56");
+        tab.expect_last_box(Kind::Information, "成功", "数字签名生成成功！");
+        QVERIFY(QRegularExpression("^[0-9a-f]+$").match(signature).hasMatch());
+        if (!signature_counter.isEmpty()) QCOMPARE(tab.driver.counter("signature_result_length_label"), signature_counter);
+
+        tab.driver.press("copy_to_verify_button");
+        tab.expect_last_box(Kind::Information, "成功", "已复制到验证区域！");
+        QCOMPARE(tab.driver.text("verify_message_entry"), QString("12 34\n56"));
+        QCOMPARE(tab.driver.text("verify_signature_entry"), signature);
+        QCOMPARE(tab.driver.counter("verify_message_length_label"), QString("[06]"));
+        QCOMPARE(tab.verify_hash(), hash);
+
+        tab.driver.press("verify_signature_button");
+        tab.expect_last_box(Kind::Information, "验证成功", "数字签名验证通过！");
+        QCOMPARE(tab.label("verify_result_label"), QString("✓ 签名验证成功"));
+        QCOMPARE(tab.page->findChild<QLabel*>("verify_result_label")->property("look").toString(), QString("good_outcome"));
+
+        // Another message fails the check.
+        QVERIFY(!tab.verifies("123457", signature));
+        tab.expect_last_box(Kind::Error, "验证失败", "数字签名验证未通过！");
+        QCOMPARE(tab.label("verify_result_label"), QString("✗ 签名验证失败"));
+        QCOMPARE(tab.page->findChild<QLabel*>("verify_result_label")->property("look").toString(), QString("bad_outcome"));
+    }
+
+    void a_public_key_that_cannot_be_read_fails_the_check() {
+        RsaTab tab;
+        tab.paste_keys(rsa_2048_keys());
+        const QString signature = tab.sign("1234");
+        tab.paste("rsa_pubkey_entry", "-----BEGIN PUBLIC KEY-----\nAAAA\n-----END PUBLIC KEY-----");
+        QVERIFY(!tab.verifies("1234", signature));
+        tab.expect_last_box(Kind::Error, "验证失败", "数字签名验证未通过！");
+    }
+
+    // The verification section's hash label is what the RSA check digests with; a name it cannot
+    // use stops the check with the error label.
+    void the_verification_hash_label_feeds_the_rsa_check() {
+        RsaTab tab;
+        tab.paste_keys(rsa_2048_keys());
+        const QString signature = tab.sign("1234");
+        tab.driver.select("RSA_SSA_PSS");  // empties everything; PSS keeps the salt in the check
+        tab.paste_keys(rsa_2048_keys());
+        tab.page->findChild<QLabel*>("verify_hash_algorithm_var")->setText("SM3");
+        QVERIFY(!tab.verifies("1234", signature));
+        tab.expect_last_box(Kind::Error, "错误", "签名验证失败: 不支持的哈希算法: SM3");
+        QCOMPARE(tab.label("verify_result_label"), QString("✗ 验证出错"));
+    }
+
+    void blanks_and_line_breaks_between_pairs_sign_the_same_bytes() {
+        RsaTab tab;
+        tab.paste_keys(rsa_2048_keys());
+        const QString plain = tab.sign("1234");
+        QCOMPARE(tab.sign("12 34"), plain);
+        QCOMPARE(tab.sign("12\n34"), plain);
+        QCOMPARE(tab.driver.counter("sign_message_length_label"), QString("[04]"));
+        // The bytes 12 34 under SHA-256, checked by the core rather than the page.
+        const ostrel::Bytes signature = ostrel::hex_to_bytes(plain.toStdString());
+        QVERIFY(ostrel::verify_bytes({}, rsa_2048_keys().public_key, ostrel::Bytes{0x12, 0x34}, signature));
+    }
+
+    void pkcs1_signs_alike_twice_and_pss_differently() {
+        RsaTab tab;
+        tab.paste_keys(rsa_2048_keys());
+        QCOMPARE(tab.sign("00ff"), tab.sign("00ff"));
+
+        tab.driver.select("RSA_SSA_PSS");
+        tab.paste_keys(rsa_2048_keys());
+        const QString first = tab.sign("00ff");
+        const QString second = tab.sign("00ff");
+        QVERIFY(first != second);
+        QVERIFY(tab.verifies("00ff", first));
+        QVERIFY(tab.verifies("00ff", second));
+    }
+
+    // The hash label follows the key length field, not the key: a 2048-bit key signs with SHA-512
+    // while the field says 4096, and the PSS salt follows the field as well.
+    void the_key_length_field_decides_the_digest_of_a_message() {
+        RsaTab tab;
+        tab.driver.select("RSA_SSA_PSS");
+        tab.paste_keys(rsa_2048_keys());
+        tab.type_entry("key_size", "4096");
+        QCOMPARE(tab.hash(), QString("SHA-512"));
+        const ostrel::Bytes signature = ostrel::hex_to_bytes(tab.sign("1234").toStdString());
+        const ostrel::Bytes message{0x12, 0x34};
+        ostrel::SignatureSettings used{.scheme = ostrel::SignatureScheme::RSA_PSS, .verify_hash_name = "SHA-512",
+                                       .salt_text = "64"};
+        QVERIFY(ostrel::verify_bytes(used, rsa_2048_keys().public_key, message, signature));
+        used.verify_hash_name = "SHA-256";
+        used.salt_text = "32";
+        QVERIFY(!ostrel::verify_bytes(used, rsa_2048_keys().public_key, message, signature));
+    }
+
+    void refusals_keep_the_fields_data() {
+        QTest::addColumn<QString>("key_size");
+        QTest::addColumn<QString>("exponent");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("error");  // a text ending in "…" is compared up to there
+        QTest::newRow("1024 bits") << "1024" << "65537" << "" << "generate_rsa_keys_button"
+                                   << "RSA密钥长度必须是2048、3072或4096位";
+        QTest::newRow("even exponent") << "2048" << "65536" << "" << "generate_rsa_keys_button" << "参数错误: …";
+        QTest::newRow("length no number") << "2k" << "65537" << "" << "generate_rsa_keys_button" << "参数错误: …";
+        QTest::newRow("no key") << "2048" << "65537" << "1234" << "generate_signature_button"
+                                << "请先生成密钥并输入待签名消息";
+        QTest::newRow("0x prefix") << "2048" << "65537" << "0x1234" << "generate_signature_button+key"
+                                   << "消息必须是有效的十六进制格式";
+        QTest::newRow("odd digits") << "2048" << "65537" << "123" << "generate_signature_button+key"
+                                    << "消息必须是有效的十六进制格式";
+        QTest::newRow("no message") << "2048" << "65537" << " \n " << "generate_signature_button+key"
+                                    << "请先生成密钥并输入待签名消息";
+        QTest::newRow("verify, no signature") << "2048" << "65537" << "1234" << "verify_signature_button+key"
+                                              << "请确保已生成密钥、输入原始消息和数字签名";
+    }
+    void refusals_keep_the_fields() {
+        QFETCH(QString, key_size);
+        QFETCH(QString, exponent);
+        QFETCH(QString, message);
+        QFETCH(QString, button);
+        QFETCH(QString, error);
+        RsaTab tab;
+        tab.type_entry("key_size", key_size);
+        tab.type_entry("public_exponent", exponent);
+        if (button.endsWith("+key")) {
+            tab.paste_keys(rsa_2048_keys());
+            button.chop(4);
+        }
+        tab.driver.type("sign_message_entry", message);
+        tab.driver.type("verify_message_entry", message);
+        if (button == "generate_rsa_keys_button") {
+            tab.generate_keys();
+        } else {
+            tab.driver.press(button);
+        }
+        QCOMPARE(tab.bench.dialogs.shown.size(), std::size_t{1});
+        QCOMPARE(tab.bench.dialogs.shown.front().kind, Kind::Error);
+        QCOMPARE(tab.bench.dialogs.shown.front().title, QString("错误"));
+        const QString shown = tab.bench.dialogs.shown.front().text;
+        if (error.endsWith("…")) {
+            QVERIFY2(shown.startsWith(error.chopped(1)) && shown.size() > error.size(), qPrintable(shown));
+        } else {
+            QCOMPARE(shown, error);
+        }
+        QCOMPARE(tab.entry("key_size")->text(), key_size);
+        QCOMPARE(tab.entry("public_exponent")->text(), exponent);
+        QCOMPARE(tab.driver.text("sign_message_entry"), message);
+        QCOMPARE(tab.driver.text("signature_result_entry"), QString());
+        QCOMPARE(tab.label("verify_result_label"), QString());
+    }
+
+    void copying_without_a_signature_keeps_the_verification_signature() {
+        RsaTab tab;
+        tab.driver.type("verify_signature_entry", "abcd");
+        tab.driver.type("sign_message_entry", " 0102 ");
+        tab.driver.press("copy_to_verify_button");
+        tab.expect_last_box(Kind::Information, "成功", "已复制到验证区域！");
+        QCOMPARE(tab.driver.text("verify_message_entry"), QString("0102"));
+        QCOMPARE(tab.driver.counter("verify_message_length_label"), QString("[04]"));
+        QCOMPARE(tab.driver.text("verify_signature_entry"), QString("abcd"));
+        QCOMPARE(tab.verify_hash(), QString("SHA-256"));
+    }
+
+    void choosing_a_scheme_empties_every_field_also_the_same_one_again() {
+        RsaTab tab;
+        tab.generate_keys();
+        const QString signature = tab.sign("1234");
+        tab.driver.press("copy_to_verify_button");
+        tab.driver.press("verify_signature_button");
+        QCOMPARE(tab.label("verify_result_label"), QString("✓ 签名验证成功"));
+        tab.type_entry("key_size", "3072");
+        tab.type_entry("public_exponent", "3");
+
+        tab.driver.select("RSA_SSA_PKCS1_1V5");  // the selected one
+        for (const QString& field : EVERY_FIELD) QCOMPARE(tab.driver.text(field), QString());
+        for (const QString& counter : EVERY_COUNTER) QCOMPARE(tab.driver.counter(counter), QString("[00]"));
+        QCOMPARE(tab.label("verify_result_label"), QString());
+        QCOMPARE(tab.entry("key_size")->text(), QString("2048"));
+        QCOMPARE(tab.entry("public_exponent")->text(), QString("65537"));
+        QCOMPARE(tab.hash(), QString("SHA-256"));
+
+        tab.paste_keys(rsa_2048_keys());
+        tab.sign("1234");
+        tab.driver.select("EdDSA");
+        for (const QString& field : EVERY_FIELD) QCOMPARE(tab.driver.text(field), QString());
+        for (const QString& counter : EVERY_COUNTER) QCOMPARE(tab.driver.counter(counter), QString("[00]"));
+        QCOMPARE(tab.hash(), QString("SHA-512"));
+        QCOMPARE(tab.verify_hash(), QString("SHA-512"));
+        QVERIFY(tab.entry("key_size") == nullptr);
+        QVERIFY(tab.entry("public_exponent") == nullptr);
+        QCOMPARE(tab.driver.bold_choices(), QStringList{"EdDSA"});
+    }
+
+    void switching_the_curve_keeps_every_field() {
+        RsaTab tab;
+        tab.driver.select("EcDSA");
+        QCOMPARE(tab.curves()->currentText(), QString("secp256r1"));
+        QCOMPARE(tab.label("key_length_label"), QString("256位"));
+        for (const QString& field : EVERY_FIELD) tab.driver.type(field, "ab" + field.left(1));
+        tab.pick_curve("sm2p256v1");
+        QCOMPARE(tab.hash(), QString("SM3"));
+        QCOMPARE(tab.verify_hash(), QString("SM3"));
+        QCOMPARE(tab.label("key_length_label"), QString("256位"));
+        for (const QString& field : EVERY_FIELD) QCOMPARE(tab.driver.text(field), "ab" + field.left(1));
+        tab.pick_curve("secp256r1");
+        QCOMPARE(tab.hash(), QString("SHA-256"));
+
+        // Selecting ECDSA again starts from P-256.
+        tab.pick_curve("sm2p256v1");
+        tab.driver.select("EcDSA");
+        QCOMPARE(tab.curves()->currentText(), QString("secp256r1"));
+        QCOMPARE(tab.hash(), QString("SHA-256"));
+    }
+
+    // Key generation runs off the user-interface thread: the press returns at once, a second
+    // press while it runs starts nothing, and the box and keys arrive as they would have at once.
+    void key_generation_runs_in_the_background_once() {
+        RsaTab tab;
+        QSignalSpy finished(tab.key_work(), &BackgroundWork::finished);
+        tab.driver.press("generate_rsa_keys_button");
+        QVERIFY(tab.key_work()->running());
+        QCOMPARE(tab.driver.text("rsa_privkey_entry"), QString());
+        tab.driver.press("generate_rsa_keys_button");
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.size(), 1);
+        QVERIFY(!finished.wait(500));  // no second run follows
+        QCOMPARE(tab.message_boxes(), std::size_t{1});
+        tab.expect_last_box(Kind::Information, "成功", "RSA 2048位密钥对生成成功！");
+        for (const auto& busy : tab.bench.dialogs.progress_dialogs) QVERIFY(!busy->open);
+        QVERIFY(tab.driver.text("rsa_privkey_entry").startsWith("-----BEGIN RSA PRIVATE KEY-----"));
+    }
+
+    // Keys that arrive after the page was emptied by a scheme change belong to no scheme shown.
+    void keys_made_for_a_scheme_no_longer_selected_are_dropped() {
+        RsaTab tab;
+        tab.type_entry("key_size", "4096");
+        QSignalSpy finished(tab.key_work(), &BackgroundWork::finished);
+        tab.driver.press("generate_rsa_keys_button");
+        tab.driver.select("EdDSA");
+        QVERIFY(finished.wait(120000));
+        QCOMPARE(tab.driver.text("rsa_privkey_entry"), QString());
+        QCOMPARE(tab.driver.text("rsa_pubkey_entry"), QString());
+        QVERIFY(tab.bench.dialogs.last_message() == nullptr);
+    }
+
+    // --- Firmware images ---
+
+    void signs_an_image_range_and_verifies_the_signed_image_over_it_data() {
+        QTest::addColumn<QString>("scheme");
+        QTest::addColumn<QString>("curve");
+        QTest::addColumn<int>("signature_size");
+        QTest::newRow("PKCS#1") << "RSA_SSA_PKCS1_1V5" << "" << 256;
+        QTest::newRow("PSS") << "RSA_SSA_PSS" << "" << 256;
+        QTest::newRow("P-256") << "EcDSA" << "secp256r1" << 64;
+        QTest::newRow("SM2") << "EcDSA" << "sm2p256v1" << 64;
+        QTest::newRow("Ed25519") << "EdDSA" << "" << 64;
+    }
+    void signs_an_image_range_and_verifies_the_signed_image_over_it() {
+        QFETCH(QString, scheme);
+        QFETCH(QString, curve);
+        QFETCH(int, signature_size);
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath("app.hex"), hex_image(0x08000000, counting_bytes(0x300)));
+        RsaTab tab;
+        tab.driver.select(scheme);
+        if (!curve.isEmpty()) tab.pick_curve(curve);
+        if (scheme.startsWith("RSA")) {
+            tab.paste_keys(rsa_2048_keys());
+        } else {
+            tab.generate_keys();
+        }
+        tab.bench.dialogs.shown.clear();
+
+        tab.sign_file(image, "0x08000000", "200", "0x08000200");
+        QCOMPARE(tab.kinds_shown(), (QStringList{"选择Hex文件", "签名参数设置", "成功"}));
+        const RecordingDialogService::Shown& open = tab.bench.dialogs.shown.front();
+        QCOMPARE(open.request.filters, (QStringList{"Hex文件 (*.hex)", "所有文件 (*.*)"}));
+        tab.expect_last_box(Kind::Information, "成功",
+                            "签名生成完成！\n生成文件：\n• signature.hex\n• app_signed.hex\n\n文件位置：" +
+                                QDir::toNativeSeparators(QDir(folder.path()).absolutePath()));
+        QCOMPARE(QFileInfo(folder.filePath("signature.hex")).size() > 0, true);
+        QVERIFY(QFileInfo::exists(folder.filePath("app_signed.hex")));
+
+        // The signed image over the range that leaves the signature out, against the signature.hex
+        // the dialog offers.
+        tab.bench.dialogs.shown.clear();
+        QString offered;
+        tab.run_file_flow("select_verify_file_button", folder.filePath("app_signed.hex"), [&offered](QDialog& dialog) {
+            offered = dialog.findChild<QLineEdit*>("signature_file_entry")->text();
+            fill_and_accept({{"verify_start_entry", "08000000"}, {"verify_length_entry", "0x200"}})(dialog);
+        });
+        QCOMPARE(offered, QDir::toNativeSeparators(folder.filePath("signature.hex")));
+        QCOMPARE(tab.kinds_shown(), (QStringList{"选择验证文件", "Hex文件签名验证参数", "验证成功"}));
+        tab.expect_last_box(Kind::Information, "验证成功", "数字签名验证通过！");
+        QCOMPARE(tab.label("file_verify_result_label"), QString("✓ 签名验证成功"));
+        QCOMPARE(tab.label("verify_result_label"), QString());
+
+        // A range that takes in the placed signature no longer matches.
+        tab.verify_file(folder.filePath("app_signed.hex"), "0x08000000", QString::number(0x200 + signature_size, 16));
+        tab.expect_last_box(Kind::Error, "验证失败", "数字签名验证未通过！");
+        QCOMPARE(tab.label("file_verify_result_label"), QString("✗ 签名验证失败"));
+        QCOMPARE(tab.page->findChild<QLabel*>("file_verify_result_label")->property("look").toString(),
+                 QString("bad_outcome"));
+    }
+
+    // Signing takes the digest from the key's size, checking from the verification hash label,
+    // which follows the key length field: a 3072-bit key's file verifies only while it says 3072.
+    void the_key_length_field_decides_the_digest_of_a_file_check() {
+        static const ostrel::KeyPairText keys =
+            ostrel::generate_signature_keys({.key_length_text = "3072", .exponent_text = "65537"}).keys;
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath("app.hex"), hex_image(0x1000, counting_bytes(0x40)));
+        RsaTab tab;
+        tab.paste_keys(keys);
+        tab.sign_file(image, "0x1000", "0x40", "0x2000");
+        QCOMPARE(tab.bench.dialogs.last_message()->title, QString("成功"));
+
+        tab.verify_file(image, "0x1000", "0x40");
+        QCOMPARE(tab.label("file_verify_result_label"), QString("✗ 签名验证失败"));
+        tab.type_entry("key_size", "3072");
+        tab.verify_file(image, "0x1000", "0x40");
+        QCOMPARE(tab.label("file_verify_result_label"), QString("✓ 签名验证成功"));
+    }
+
+    void a_signature_placed_inside_the_signed_range_is_written_with_a_warning() {
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath("boot.hex"), hex_image(0, counting_bytes(0x100)));
+        RsaTab tab;
+        tab.paste_keys(rsa_2048_keys());
+        tab.sign_file(image, "0", "0x100", "0x80");
+        QCOMPARE(tab.kinds_shown(), (QStringList{"选择Hex文件", "签名参数设置", "成功", "警告"}));
+        QCOMPARE(tab.bench.dialogs.last_message()->kind, Kind::Warning);
+        QVERIFY(QFileInfo::exists(folder.filePath("boot_signed.hex")));
+    }
+
+    void firmware_flows_that_stop_early_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("file");  // in the test folder; empty: the file dialog is cancelled
+        QTest::addColumn<bool>("with_keys");
+        QTest::addColumn<bool>("accept");   // the parameter dialog, when it comes
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QString>("last_text");  // a text ending in "…" is compared up to there
+        const QString sign = "select_sign_file_button";
+        const QString verify = "select_verify_file_button";
+        QTest::newRow("sign, no file") << sign << "" << true << true << QStringList{"选择Hex文件"} << "";
+        QTest::newRow("sign, not .hex") << sign << "app.bin" << true << true << QStringList{"选择Hex文件", "警告"}
+                                        << "请选择.hex格式的文件";
+        QTest::newRow("sign, dialog closed") << sign << "app.hex" << true << false
+                                             << QStringList{"选择Hex文件", "签名参数设置"} << "";
+        QTest::newRow("sign, no key") << sign << "app.HEX" << false << true
+                                      << QStringList{"选择Hex文件", "签名参数设置", "错误"} << "请先生成或输入私钥";
+        QTest::newRow("sign, broken image before the key") << sign << "broken.hex" << false << true
+                                                           << QStringList{"选择Hex文件", "签名参数设置", "错误"}
+                                                           << "签名处理失败: 解析Hex文件失败: 第1行：…";
+        QTest::newRow("verify, no file") << verify << "" << true << true << QStringList{"选择验证文件"} << "";
+        QTest::newRow("verify, dialog closed") << verify << "app.hex" << true << false
+                                               << QStringList{"选择验证文件", "Hex文件签名验证参数"} << "";
+        QTest::newRow("verify, no key") << verify << "app.hex" << false << true
+                                        << QStringList{"选择验证文件", "Hex文件签名验证参数", "错误"}
+                                        << "请先生成或导入公钥";
+        QTest::newRow("verify, broken image") << verify << "broken.hex" << true << true
+                                              << QStringList{"选择验证文件", "Hex文件签名验证参数", "错误"}
+                                              << "处理Hex文件验证失败: 解析Hex文件失败: 第1行：…";
+    }
+    void firmware_flows_that_stop_early() {
+        QFETCH(QString, button);
+        QFETCH(QString, file);
+        QFETCH(bool, with_keys);
+        QFETCH(bool, accept);
+        QFETCH(QStringList, shown);
+        QFETCH(QString, last_text);
+        QTemporaryDir folder;
+        write_file(folder.filePath(file.isEmpty() ? "app.hex" : file), hex_image(0, counting_bytes(0x40)));
+        write_file(folder.filePath("broken.hex"), "not a record\n");
+        write_file(folder.filePath("signature.hex"), hex_image(0, counting_bytes(0x100)));
+        RsaTab tab;
+        if (with_keys) tab.paste_keys(rsa_2048_keys());
+        const auto files_before = QDir(folder.path()).entryList(QDir::Files);
+        std::function<void(QDialog&)> parameters;
+        if (accept && button.startsWith("select_sign")) {
+            parameters = fill_and_accept({{"sign_start_entry", "0"}, {"sign_length_entry", "40"}, {"sign_fill_entry", "100"}});
+        } else if (accept) {
+            parameters = fill_and_accept({{"verify_start_entry", "0"}, {"verify_length_entry", "40"}});
+        }
+        tab.run_file_flow(button, file.isEmpty() ? QString() : folder.filePath(file), parameters);
+
+        QCOMPARE(tab.kinds_shown(), shown);
+        if (!last_text.isEmpty()) {
+            const QString text = tab.bench.dialogs.last_message()->text;
+            if (last_text.endsWith("…")) {
+                QVERIFY2(text.startsWith(last_text.chopped(1)), qPrintable(text));
+            } else {
+                QCOMPARE(text, last_text);
+            }
+        }
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), files_before);  // nothing written
+        const bool checked_broken = button.startsWith("select_verify") && file == "broken.hex";
+        QCOMPARE(tab.label("file_verify_result_label"), checked_broken ? QString("✗ 验证出错") : QString());
+    }
+
+    void a_file_that_is_no_image_becomes_the_message_to_verify() {
+        QTemporaryDir folder;
+        RsaTab tab;
+        tab.driver.type("verify_message_entry", "ffff");
+        tab.run_file_flow("select_verify_file_button",
+                          write_file(folder.filePath("payload.bin"), QByteArray::fromHex("0001feff7a")));
+        QCOMPARE(tab.driver.text("verify_message_entry"), QString("0001feff7a"));
+        QCOMPARE(tab.driver.counter("verify_message_length_label"), QString("[10]"));
+        QCOMPARE(tab.kinds_shown(), QStringList{"选择验证文件"});
+
+        QVERIFY(QDir(folder.path()).mkdir("folder.bin"));
+        tab.run_file_flow("select_verify_file_button", folder.filePath("folder.bin"));
+        QCOMPARE(tab.bench.dialogs.last_message()->title, QString("错误"));
+        QVERIFY2(tab.bench.dialogs.last_message()->text.startsWith("读取文件失败: "),
+                 qPrintable(tab.bench.dialogs.last_message()->text));
+        QCOMPARE(tab.driver.text("verify_message_entry"), QString("0001feff7a"));
+    }
+
+    // While a file is signed, the button starts nothing more: no second file dialog opens.
+    void a_second_press_while_a_file_is_signed_is_ignored() {
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath("app.hex"), hex_image(0, counting_bytes(0x1000)));
+        RsaTab tab;
+        tab.paste_keys(rsa_2048_keys());
+        QSignalSpy finished(tab.work("file_signing_work"), &BackgroundWork::finished);
+        tab.bench.dialogs.open_answers.push_back(image);
+        tab.bench.dialogs.dialog_answers.push_back(
+            fill_and_accept({{"sign_start_entry", "0"}, {"sign_length_entry", "1000"}, {"sign_fill_entry", "2000"}}));
+        tab.driver.press("select_sign_file_button");
+        QVERIFY(tab.work("file_signing_work")->running());
+        tab.driver.press("select_sign_file_button");
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(tab.kinds_shown(), (QStringList{"选择Hex文件", "签名参数设置", "成功"}));
+    }
+};
+
+QTEST_MAIN(RsaPageTest)
+#include "rsa_page_test.moc"
