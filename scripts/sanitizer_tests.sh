@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the core, the command line and their tests with AddressSanitizer and
-# UndefinedBehaviorSanitizer in a second build tree (build-sanitizers/) and runs them; any finding,
-# a leak included, fails the run (-fno-sanitize-recover). With --gui the GUI tests are built and
-# run under the sanitizers as well.
+# Builds the core, the command line, their tests and the fuzz targets' corpus replays with
+# AddressSanitizer and UndefinedBehaviorSanitizer in a second build tree (build-sanitizers/) and
+# runs them; any finding, a leak included, fails the run (-fno-sanitize-recover). With --gui the
+# GUI tests are built and run under the sanitizers as well.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
@@ -26,7 +26,9 @@ if $with_gui; then
   exit
 fi
 
-cmake --build "$tree" --parallel "$(nproc)" --target core_tests cli_tests
+fuzz_targets=$(ls "$OSTREL_ROOT/fuzz/targets" | sed 's/^/fuzz_/; s/\.cpp$//')
+# shellcheck disable=SC2086 # one target name a word
+cmake --build "$tree" --parallel "$(nproc)" --target core_tests cli_tests $fuzz_targets
 # The two programs run side by side; each one's output is shown when it has finished.
 status=0
 pids=()
@@ -44,4 +46,5 @@ for i in 0 1; do
     cat "$tree/$program.log"
   fi
 done
+ctest --test-dir "$tree" --output-on-failure --parallel "$(nproc)" -R '^fuzz_' || status=1
 exit $status
