@@ -26,7 +26,8 @@ std::string hex_digits_of(std::string_view field) {
 
 void check_every_tool(std::string_view field) {
     const bool utf8_field = is_valid_utf8(field);
-    for (const auto& [name, tool] : MISC_TOOL_NAMES) {
+    for (const auto& entry : MISC_TOOL_NAMES) {
+        const MiscTool tool = entry.second;  // a structured binding cannot be captured by clang 14
         ToolOutcome outcome;
         if (!accepted([&] { outcome = run_misc_tool(tool, field); })) continue;
         // Tools give back the characters they were given: valid text stays valid.
