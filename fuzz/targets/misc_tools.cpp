@@ -57,7 +57,8 @@ void check_hex_tools(std::string_view field) {
 
 void check_text_tools(std::string_view field) {
     std::string once;
-    if (accepted([&] { once = remove_hex_prefix(field); })) {
+    // A field of prefixes only (" 0xx") leaves nothing, which the tool refuses as an empty field.
+    if (accepted([&] { once = remove_hex_prefix(field); }) && !trim_text(once).empty()) {
         require(remove_hex_prefix(once) == once, "removing the prefixes twice differs from once");
     }
     if (accepted([&] { once = format_with_space(field); })) {

@@ -59,5 +59,17 @@ TEST(RsaSignature, KeysOfOtherTypesAndUnreadableKeys) {
               "(accepted)");
 }
 
+// One base64 digit of the modulus changed: n is no longer p·q. OpenSSL still signs with such a
+// key, but nothing verifies what it signs; the signature is refused instead of handed out.
+TEST(RsaSignature, AKeyWhoseNumbersDoNotBelongTogetherIsRefused) {
+    std::string key = testing::signature_test_key("rsa3072").private_key;
+    const std::size_t digit = key.find("Esp3N");
+    ASSERT_NE(digit, std::string::npos);
+    key[digit + 3] = '1';
+    for (const RsaSignatureScheme& scheme : {RsaSignatureScheme{}, RsaSignatureScheme{RsaPadding::PSS, DigestAlgorithm::SHA256, 32}}) {
+        EXPECT_EQ(testing::refusal_text_of([&] { rsa_sign(scheme, key, MESSAGE); }), INCONSISTENT_RSA_KEY);
+    }
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -44,6 +44,18 @@ void set_up(EVP_PKEY_CTX* key_ctx, const RsaSignatureScheme& scheme) {
     }
 }
 
+// Whether `signature` is one of `message` under the key's public part (n, e).
+bool verifies(const RsaSignatureScheme& scheme, EVP_PKEY* key, ByteView message, ByteView signature) {
+    const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
+    if (!ctx) return false;
+    EVP_PKEY_CTX* key_ctx = nullptr;
+    check(EVP_DigestVerifyInit_ex(ctx.get(), &key_ctx, digest_name(scheme.digest), nullptr, nullptr, key, nullptr));
+    set_up(key_ctx, scheme);
+    const bool valid = EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message.data(), message.size()) == 1;
+    ERR_clear_error();
+    return valid;
+}
+
 }  // namespace
 
 void check_rsa_public_exponent(const BigNumber& public_exponent) {
@@ -88,6 +100,9 @@ Bytes rsa_sign(const RsaSignatureScheme& scheme, std::string_view private_key_pe
     Bytes signature(size);
     check(EVP_DigestSign(ctx.get(), signature.data(), &size, message.data(), message.size()));
     signature.resize(size);
+    // A private key whose numbers do not belong together (n not p·q, a wrong d) still signs, but
+    // nothing verifies what it signs: check the signature against the key's own n and e.
+    if (!verifies(scheme, key.get(), message, signature)) throw Error(INCONSISTENT_RSA_KEY);
     return signature;
 }
 
@@ -95,17 +110,7 @@ bool rsa_verify(const RsaSignatureScheme& scheme, std::string_view public_key_pe
                 ByteView signature) {
     try {
         const EvpPkeyPtr key = read_public_key_pem(public_key_pem, "RSA");
-        if (!is_key_of_type(key.get(), "RSA")) return false;
-        const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
-        if (!ctx) return false;
-        EVP_PKEY_CTX* key_ctx = nullptr;
-        check(EVP_DigestVerifyInit_ex(ctx.get(), &key_ctx, digest_name(scheme.digest), nullptr, nullptr, key.get(),
-                                      nullptr));
-        set_up(key_ctx, scheme);
-        const bool valid =
-            EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message.data(), message.size()) == 1;
-        ERR_clear_error();
-        return valid;
+        return is_key_of_type(key.get(), "RSA") && verifies(scheme, key.get(), message, signature);
     } catch (const std::exception&) {
         return false;
     }

@@ -34,7 +34,9 @@ int rsa_private_key_bits(std::string_view private_key_pem);
 int rsa_public_key_bits(std::string_view public_key_pem);
 
 // Signs with a PEM private key (PKCS#1 or unencrypted PKCS#8). Throws Error with the reason:
-// an unreadable key, a key that is not RSA, OpenSSL's refusal (e.g. a salt too long for the key).
+// an unreadable key, a key that is not RSA, OpenSSL's refusal (e.g. a salt too long for the key),
+// or INCONSISTENT_RSA_KEY when the signature does not verify under the key's own n and e.
+inline constexpr const char* INCONSISTENT_RSA_KEY = "私钥数据不一致: 生成的签名无法用该私钥的公钥验证";
 Bytes rsa_sign(const RsaSignatureScheme& scheme, std::string_view private_key_pem, ByteView message);
 
 // Every problem, an unreadable public key included, gives false.
