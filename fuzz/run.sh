@@ -28,7 +28,8 @@ cmake -S "$OSTREL_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_FUZZ_TARGETS=ON \
   -DOSTREL_FUZZ_WITH_LIBFUZZER=ON > /dev/null
-cmake --build "$build" --target "fuzz_$target" --parallel "${OSTREL_FUZZ_JOBS:-2}"
+# Targets fuzzed side by side share the build tree: one build at a time.
+flock "$build/.build.lock" cmake --build "$build" --target "fuzz_$target" --parallel "${OSTREL_FUZZ_JOBS:-2}"
 
 corpus="$build/corpus/$target"
 findings="$build/findings/$target"
