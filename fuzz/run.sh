@@ -23,13 +23,17 @@ ostrel_install_missing
 build="${OSTREL_FUZZ_BUILD_DIR:-$OSTREL_ROOT/build-fuzz}"
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+# Targets fuzzed side by side share the build tree: one configure and build at a time.
+mkdir -p "$build"
+exec 9> "$build/.build.lock"
+flock 9
 cmake -S "$OSTREL_ROOT" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++-14 "${launcher[@]}" \
   "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_FUZZ_TARGETS=ON \
   -DOSTREL_FUZZ_WITH_LIBFUZZER=ON > /dev/null
-# Targets fuzzed side by side share the build tree: one build at a time.
-flock "$build/.build.lock" cmake --build "$build" --target "fuzz_$target" --parallel "${OSTREL_FUZZ_JOBS:-2}"
+cmake --build "$build" --target "fuzz_$target" --parallel "${OSTREL_FUZZ_JOBS:-2}"
+flock -u 9
 
 corpus="$build/corpus/$target"
 findings="$build/findings/$target"
