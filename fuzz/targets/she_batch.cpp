@@ -21,11 +21,13 @@ void check_records(std::string_view text) {
         require(record.line > last_line, "CSV records that do not move forward");
         last_line = record.line;
         // Whatever was read, written and read again, is the same fields.
-        std::string line;
-        append_csv_line(line, record.fields);
-        std::istringstream again_in(line);
+        // Read back after a first line, as in a file: a byte-order mark is only one at the start.
+        std::string lines = "-\n";
+        append_csv_line(lines, record.fields);
+        std::istringstream again_in(lines);
         CsvReader again(again_in);
         CsvRecord back;
+        require(again.next(back), "the first line is missing");
         require(again.next(back) && back.fields == record.fields && back.fault.empty(), "a written CSV line reads back differently");
         require(!again.next(back), "a written CSV line reads as two records");
     }

@@ -58,6 +58,14 @@ TEST(CustomECDSA_secp256r1, RefusesKeysThatAreNotP256) {
     EXPECT_EQ(refusal(testing::signature_test_key("p384").private_key), "ECDSA签名失败: 私钥不是P-256椭圆曲线密钥");
     EXPECT_EQ(refusal(testing::signature_test_key("rsa2048").private_key), "ECDSA签名失败: 私钥不是P-256椭圆曲线密钥");
     EXPECT_EQ(refusal("not a key"), "ECDSA签名失败: 无法读取PEM格式的私钥");
+    // Three base64 digits of the private scalar changed: the key still reads, but its public
+    // point is not the scalar's; it would sign what its own public key never verifies.
+    std::string mismatched = testing::signature_test_key("p256_sec1").private_key;
+    const std::size_t digits = mismatched.find("s0QJAwR");
+    ASSERT_NE(digits, std::string::npos);
+    mismatched.replace(digits + 4, 3, "RJA");
+    EXPECT_EQ(refusal(mismatched), std::string("ECDSA签名失败: ") + INCONSISTENT_P256_KEY);
+    EXPECT_EQ(testing::refusal_text_of([&] { ecdsa.public_key(mismatched); }), INCONSISTENT_P256_KEY);
     EXPECT_EQ(testing::refusal_text_of([&] { ecdsa.sign_raw("not a key", MESSAGE); }),
               "ECDSA原始签名失败: ECDSA签名失败: 无法读取PEM格式的私钥");
 

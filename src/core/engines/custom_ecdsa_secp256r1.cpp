@@ -13,14 +13,26 @@ namespace {
 
 const char* digest_name(std::string_view hash_name) { return hash_name == "SHA-384" ? "SHA384" : "SHA256"; }
 
+void check(int result) {
+    if (result != 1) throw Error(openssl_error_text());
+}
+
+// A key text whose private scalar does not give its public point (a changed digit) still signs,
+// but nothing verifies what it signs under the public key it carries.
+void check_key_pair(EVP_PKEY* key) {
+    const EvpPkeyCtxPtr ctx(EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr));
+    if (!ctx) throw Error(openssl_error_text());
+    if (EVP_PKEY_pairwise_check(ctx.get()) != 1) {
+        ERR_clear_error();
+        throw Error(INCONSISTENT_P256_KEY);
+    }
+}
+
 EvpPkeyPtr p256_private_key(std::string_view private_key_pem) {
     EvpPkeyPtr key = read_private_key_pem(private_key_pem, "EC");
     if (!is_p256_key(key.get())) throw Error("私钥不是P-256椭圆曲线密钥");
+    check_key_pair(key.get());
     return key;
-}
-
-void check(int result) {
-    if (result != 1) throw Error(openssl_error_text());
 }
 
 }  // namespace

@@ -11,7 +11,10 @@ namespace ostrel {
 
 // ECDSA on NIST P-256 through OpenSSL, which hashes the message and draws the nonce. The hash
 // name "SHA-384" selects SHA-384; every other name SHA-256. Keys are PEM texts of P-256 keys;
-// a key on another curve is refused (signing) or fails the check (verification).
+// a key on another curve is refused (signing) or fails the check (verification), and so is a
+// private key whose public point is not its scalar times the generator (INCONSISTENT_P256_KEY).
+inline constexpr const char* INCONSISTENT_P256_KEY = "私钥数据不一致: 私钥与其中的公钥不匹配";
+
 class CustomECDSA_secp256r1 {
 public:
     // Unencrypted PKCS#8 and SubjectPublicKeyInfo PEM; Error "ECDSA密钥生成失败: {error}".
