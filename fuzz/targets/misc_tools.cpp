@@ -57,13 +57,15 @@ void check_hex_tools(std::string_view field) {
 
 void check_text_tools(std::string_view field) {
     std::string once;
-    // A field of prefixes only (" 0xx") leaves nothing, which the tool refuses as an empty field.
-    if (accepted([&] { once = remove_hex_prefix(field); }) && !trim_text(once).empty()) {
+    // A field of prefixes only (" 0xx") leaves nothing, which the tool refuses as an empty field;
+    // bytes that are no UTF-8 can join into a character once blanks between them are gone.
+    const bool text = is_valid_utf8(field);
+    if (accepted([&] { once = remove_hex_prefix(field); }) && text && !trim_text(once).empty()) {
         require(remove_hex_prefix(once) == once, "removing the prefixes twice differs from once");
     }
     // Bytes that are no UTF-8 are taken one by one, and padding or spaces put beside them can
     // complete a character on the second pass: idempotence holds for text.
-    if (accepted([&] { once = format_with_space(field); }) && is_valid_utf8(field)) {
+    if (accepted([&] { once = format_with_space(field); }) && text) {
         require(format_with_space(once) == once, "formatting with spaces twice differs from once");
     }
     const std::string stripped = without_hex_prefixes(field);

@@ -16,6 +16,7 @@
 #endif
 
 #include "core/error.h"
+#include "core/input_excerpt.h"
 
 namespace ostrel {
 namespace {
@@ -92,14 +93,19 @@ std::string reason_of(int error_number) { return std::strerror(error_number != 0
 
 }  // namespace
 
-std::string path_text(const std::filesystem::path& path) {
+std::string utf8_path(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return {text.begin(), text.end()};
 }
 
+std::string path_text(const std::filesystem::path& path) {
+    const std::string text = utf8_path(path);
+    return input_excerpt(text, text.size());
+}
+
 AtomicFile::AtomicFile(std::filesystem::path target, FileAccess access) : target_(std::move(target)) {
     const std::filesystem::path folder = target_.parent_path();
-    const std::string name = path_text(target_.filename());
+    const std::string name = utf8_path(target_.filename());
     for (int attempt = 0; attempt < CREATE_ATTEMPTS && file_ == nullptr; ++attempt) {
         temporary_ = folder / std::filesystem::u8path(temporary_name(name));
         errno = 0;

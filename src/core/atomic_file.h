@@ -44,7 +44,12 @@ void write_file_atomically(const std::filesystem::path& target, ByteView content
 void write_file_atomically(const std::filesystem::path& target, std::string_view contents,
                            FileAccess access = FileAccess::Shared);
 
-// A path as UTF-8 text, for messages.
+// A path as UTF-8 text, byte for byte: for output that names a file to a program.
+std::string utf8_path(const std::filesystem::path& path);
+
+// A path as a message shows it: each character that does not show as itself (a control
+// character, an escape sequence's ESC, a byte that is not UTF-8) by its code, as refusals quote
+// input. A file name can hold any of them and must not reach a terminal raw.
 std::string path_text(const std::filesystem::path& path);
 
 }  // namespace ostrel

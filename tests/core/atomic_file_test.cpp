@@ -109,6 +109,18 @@ TEST_F(AtomicFileTest, AFolderThatCannotTakeTheFileIsRefused) {
     EXPECT_EQ(entries(), 1u);
 }
 
+// A file name may hold an escape sequence or bytes that are no UTF-8: a message shows their codes,
+// never the raw bytes that a terminal would obey; a target with such a name is still written.
+TEST_F(AtomicFileTest, MessagesShowAPathsInvisibleCharactersByTheirCode) {
+    const fs::path odd = folder_ / "a\x1b[31m\xff";
+    EXPECT_EQ(path_text(odd), path_text(folder_) + "/aU+001B[31mU+FFFD");
+    EXPECT_EQ(utf8_path(odd), odd.string());
+    EXPECT_EQ(testing::refusal_text_of([&] { write_file_atomically(odd / "x", std::string_view("x")); }),
+              path_text(folder_) + "/aU+001B[31mU+FFFD/x: No such file or directory");
+    write_file_atomically(odd, std::string_view("x"));
+    EXPECT_TRUE(fs::exists(odd));
+}
+
 TEST_F(AtomicFileTest, AFolderWithoutWritePermissionIsRefused) {
     if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write into any folder";
     const fs::path locked = folder_ / "locked";
