@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <vector>
 
 #ifdef _WIN32
 #include <io.h>
@@ -176,10 +178,23 @@ CLI::Option* Command::add_path(const std::string& flag, std::string& value, cons
     return app_->add_option(flag, value, description)->type_name("PATH")->check(not_an_option_name(app_));
 }
 
+// Not a CLI11 option group: its name is empty, and CLI11 2.1 takes an empty argument ("") for
+// that name and parses the rest of the line in the group over and over, never returning.
 void Command::require_exactly_one(const std::string& group_name, std::initializer_list<CLI::Option*> options) {
-    CLI::Option_group* group = app_->add_option_group(group_name, "exactly one of these");
-    for (CLI::Option* option : options) group->add_option(option);
-    group->require_option(1);
+    const std::vector<CLI::Option*> choices(options);
+    std::string names;
+    for (CLI::Option* option : choices) {
+        option->group(group_name);
+        for (CLI::Option* other : choices) {
+            if (other != option) option->excludes(other);
+        }
+        names += (names.empty() ? "" : " or ") + option->get_name();
+    }
+    app_->parse_complete_callback([choices, names] {
+        if (std::none_of(choices.begin(), choices.end(), [](const CLI::Option* option) { return option->count() > 0; })) {
+            throw CLI::RequiredError(names);
+        }
+    });
 }
 
 void Command::prints(std::function<Lines()> tool) {

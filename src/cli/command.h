@@ -83,7 +83,7 @@ public:
     }
 
     // Exactly one of the options must be given, such as --data or --file; `group` names them in
-    // the help.
+    // the help. Once per command: it takes the command's parse-complete callback.
     void require_exactly_one(const std::string& group, std::initializer_list<CLI::Option*> options);
 
     // Runs the tool when the command is given and prints its lines. A refusal (any exception)

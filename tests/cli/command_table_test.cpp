@@ -269,6 +269,8 @@ const Row ROWS[] = {
     usage_mistake("hash_unknown_algorithm", {"hash", "--algo", "MD5", "--data", "abc"}),
     usage_mistake("hash_without_input", {"hash", "--algo", "SM3"}),
     usage_mistake("hash_with_two_inputs", {"hash", "--algo", "SM3", "--data", "abc", "--file", "x"}),
+    // An empty argument before an unknown option once made the parser loop for ever.
+    usage_mistake("hash_empty_argument_then_unknown_option", {"hash", "--algo", "SM3", "", "--x"}),
 
     // random
     {"random_length_zero", {"random", "--length", "0"}, "", 2, NOTHING, exactly("长度必须在1-1024字节之间\n")},
