@@ -25,7 +25,7 @@ namespace {
 
 // The answers come from references other than the workbench's own code: the standards' examples
 // (GB/T 32907, FIPS 197, RFC 4493, RFC 4231, FIPS 180, GB/T 32905, RFC 8032, GM/T 0003.5, the
-// SHE specification) and, where a standard has no example for a mode, OpenSSL's command line.
+// SHE memory-update example) and, where a standard has no example for a mode, OpenSSL's command line.
 // The keys are test keys that protect nothing; the private ones (DH, ECDH) are only exponents
 // of known-answer computations.
 
