@@ -51,7 +51,7 @@ void provide_standard_input(std::string_view text) {
     const std::string path = (scratch_folder() / "standard_input").string();
     std::FILE* file = std::fopen(path.c_str(), "wb");
     require(file != nullptr, "the scratch folder cannot be written");
-    std::fwrite(text.data(), 1, text.size(), file);
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file);  // an empty view's data may be null
     std::fclose(file);
     require(std::freopen(path.c_str(), "rb", stdin) != nullptr, "standard input cannot be replaced");
     std::cin.clear();

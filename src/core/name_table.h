@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/input_excerpt.h"
 
 namespace ostrel {
 
@@ -31,12 +32,13 @@ public:
     constexpr NameTable(std::string_view refusal, const Entry (&entries)[N])
         : refusal_(refusal), entries_(std::to_array(entries)) {}
 
-    // The value of a name; throws Error "{refusal}{name}" for any other text, never a default.
+    // The value of a name; throws Error "{refusal}{name}" for any other text, never a default (the
+    // name quoted as refusals quote input: short, invisible characters by their code).
     Value value_of(std::string_view name) const {
         for (const auto& [entry_name, value] : entries_) {
             if (entry_name == name) return value;
         }
-        throw Error(std::string(refusal_) + std::string(name));
+        throw Error(std::string(refusal_) + input_excerpt(name));
     }
 
     bool contains(std::string_view name) const {
