@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
-# Builds the core, the command line, their tests and the fuzz targets' corpus replays with
-# AddressSanitizer and UndefinedBehaviorSanitizer in a second build tree (build-sanitizers/) and
-# runs them; any finding, a leak included, fails the run (-fno-sanitize-recover). With --gui the
-# GUI tests are built and run under the sanitizers as well.
+# Builds the whole product and its tests with AddressSanitizer and UndefinedBehaviorSanitizer in a
+# second build tree (build-sanitizers/) and runs the core and command-line tests, the GUI tests on
+# the offscreen platform and the fuzz targets' corpus replays; any finding, a leak included, fails
+# the run (-fno-sanitize-recover).
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 
-with_gui=false
-[ "${1:-}" = "--gui" ] && with_gui=true
 tree="${OSTREL_SANITIZER_BUILD_DIR:-$OSTREL_ROOT/build-sanitizers}"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
@@ -20,16 +18,9 @@ cmake -S "$OSTREL_ROOT" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
-if $with_gui; then
-  cmake --build "$tree" --parallel "$(nproc)"
-  QT_QPA_PLATFORM=offscreen ctest --test-dir "$tree" --output-on-failure --parallel "$(nproc)"
-  exit
-fi
-
-fuzz_targets=$(ls "$OSTREL_ROOT/fuzz/targets" | sed 's/^/fuzz_/; s/\.cpp$//')
-# shellcheck disable=SC2086 # one target name a word
-cmake --build "$tree" --parallel "$(nproc)" --target core_tests cli_tests $fuzz_targets
-# The two programs run side by side; each one's output is shown when it has finished.
+cmake --build "$tree" --parallel "$(nproc)"
+# The two large programs run whole, side by side (one process each rather than one per test);
+# each one's output is shown when it has finished.
 status=0
 pids=()
 for program in core_tests cli_tests; do
@@ -46,5 +37,5 @@ for i in 0 1; do
     cat "$tree/$program.log"
   fi
 done
-ctest --test-dir "$tree" --output-on-failure --parallel "$(nproc)" -R '^fuzz_' || status=1
+ctest --test-dir "$tree" --output-on-failure --parallel "$(nproc)" -R '^(gui|fuzz)_' || status=1
 exit $status
