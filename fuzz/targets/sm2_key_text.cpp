@@ -31,9 +31,9 @@ void check_pasted(std::string_view private_text, std::string_view public_text, B
     engine().verify(public_text, message, message);
 }
 
-void check_der_search(ByteView der) {
-    if (const std::optional<Bytes> scalar = find_private_scalar(der)) require(scalar->size() == 32, "a scalar not 32 bytes");
-    if (const std::optional<Bytes> point = find_public_point(der)) {
+void check_der_reading(ByteView der) {
+    if (const std::optional<Bytes> scalar = read_sm2_private_scalar(der)) require(scalar->size() == 32, "a scalar not 32 bytes");
+    if (const std::optional<Bytes> point = read_sm2_public_point(der)) {
         require(point->size() == 65 && point->front() == 0x04, "a point that is not 65 bytes from 04");
     }
 }
@@ -46,8 +46,8 @@ void check_key_pair(ByteView bytes, ByteView message) {
     const std::string public_hex = SM2CryptoProvider::_compute_public_key(private_hex);
     const KeyPairText pem = SM2CryptoProvider::_hex_to_pem(private_hex, public_hex);
 
-    require(find_private_scalar(pem_body(pem.private_key)) == hex_to_bytes(private_hex), "the PEM private key hides d");
-    require(find_public_point(pem_body(pem.public_key)) == hex_to_bytes("04" + public_hex), "the PEM public key hides the point");
+    require(read_sm2_private_scalar(pem_body(pem.private_key)) == hex_to_bytes(private_hex), "the PEM private key hides d");
+    require(read_sm2_public_point(pem_body(pem.public_key)) == hex_to_bytes("04" + public_hex), "the PEM public key hides the point");
 
     const Bytes signature = engine().sign(pem.private_key, message);
     require(engine().sign(private_hex, message).size() == 64, "a bare hex private key does not sign");
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::vector<std::string_view> fields = split_fields(text, 3);
     const ByteView message(reinterpret_cast<const std::uint8_t*>(fields[2].data()), fields[2].size());
     check_pasted(fields[0], fields[1], message);
-    check_der_search(ByteView(data, size));
+    check_der_reading(ByteView(data, size));
     check_key_pair(ByteView(data, std::min<std::size_t>(size, 40)), message);
     return 0;
 }

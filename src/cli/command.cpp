@@ -21,6 +21,7 @@
 #include "core/error.h"
 #include "core/error_prefix.h"
 #include "core/input_excerpt.h"
+#include "core/input_stream.h"
 #include "core/tools/utf8.h"
 
 namespace ostrel::cli {
@@ -29,8 +30,18 @@ namespace {
 // The operating system's text for the last failure, or a general one when it left none.
 std::string last_reason() { return errno != 0 ? std::strerror(errno) : "input/output error"; }
 
+std::string cannot_read_standard_input(const std::string& option) {
+    return option + ": cannot read standard input (-)";
+}
+
+// "-" asks for a value; nothing there must not turn into a field's default (an all-zero key).
+std::string empty_standard_input_refusal(const std::string& option) {
+    return option + ": standard input (-) is empty";
+}
+
 // The whole of standard input, read in large pieces straight into its one copy; a read error
-// (standard input closed, or a folder) is a refusal, not an empty value.
+// (standard input closed, or a folder) is a refusal, not an empty value, and so is more text than
+// LONGEST_TEXT_FROM_STANDARD_INPUT.
 std::string read_standard_input(const std::string& option) {
     std::string text;
 #ifndef _WIN32
@@ -45,9 +56,14 @@ std::string read_standard_input(const std::string& option) {
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, stdin);
         text.append(buffer, n);
+        if (text.size() > LONGEST_TEXT_FROM_STANDARD_INPUT) {
+            throw Error(option + ": standard input (-) holds more than " +
+                        std::to_string(LONGEST_TEXT_FROM_STANDARD_INPUT >> 20) +
+                        " MiB, more than a typed value; give a file where the command takes one");
+        }
         if (n < sizeof buffer) break;
     }
-    if (std::ferror(stdin)) throw Error(option + ": cannot read standard input (-): " + last_reason());
+    if (std::ferror(stdin)) throw Error(cannot_read_standard_input(option) + ": " + last_reason());
     return text;
 }
 
@@ -56,14 +72,18 @@ std::string read_standard_input(const std::string& option) {
 class StandardInput {
 public:
     void read_into(const std::string& option, std::string& value) {
+        take(option);
+        value = read_standard_input(option);
+        if (trimmed_view(value).empty()) throw Error(empty_standard_input_refusal(option));
+    }
+
+    // Claims standard input for an option that reads it itself.
+    void take(const std::string& option) {
         if (taken_by_) {
             throw CLI::ValidationError(option + ": standard input (-) is already read by " + *taken_by_ +
                                        "; only one option can read it");
         }
         taken_by_ = option;
-        value = read_standard_input(option);
-        // "-" asks for a value; nothing there must not turn into a field's default (an all-zero key).
-        if (trimmed_view(value).empty()) throw Error(option + ": standard input (-) is empty");
     }
 
     // A new run may read it again (runs in one process: the fuzz target of the argument handling).
@@ -100,11 +120,44 @@ std::string refusal_text() {
     }
 }
 
+// The deepest command chosen on the line ("misc" for "misc foo").
+const CLI::App* chosen_command(const CLI::App* app) {
+    for (std::vector<const CLI::App*> chosen = app->get_subcommands({}); !chosen.empty();) {
+        const CLI::App* next = nullptr;
+        for (const CLI::App* sub : chosen) {
+            if (sub->parsed()) next = sub;
+        }
+        if (next == nullptr) break;
+        app = next;
+        chosen = app->get_subcommands({});
+    }
+    return app;
+}
+
+// A group of commands ("misc", "kex dh") given no command or one it lacks: which it got, and
+// which it has, instead of CLI11's "A subcommand is required".
+std::optional<std::string> missing_command_message(const CLI::App* app, const CLI::Error& error) {
+    const CLI::App* group = chosen_command(app);
+    if (dynamic_cast<const CLI::RequiredError*>(&error) == nullptr || group->get_require_subcommand_min() == 0) {
+        return std::nullopt;
+    }
+    std::string known;
+    for (const CLI::App* sub : group->get_subcommands({})) known += (known.empty() ? "" : ", ") + sub->get_name();
+    std::string path;
+    for (const CLI::App* at = group; at != nullptr && at->get_parent() != nullptr; at = at->get_parent()) {
+        path = at->get_name() + (path.empty() ? "" : " " + path);
+    }
+    const std::vector<std::string> rest = app->remaining(true);
+    const std::string said = rest.empty() ? path + ": a command is required"
+                                          : path + ": there is no command \"" + input_excerpt(rest.front()) + "\"";
+    return said + "; choose one of: " + known + "\nRun with --help for more information.\n";
+}
+
 // CLI11's message for a usage mistake, with two changes: the arguments nobody expected are not
 // echoed unless they look like options (one of them may be half of a key split by a blank), and
 // every invisible character is shown by its code.
 std::string usage_message(const CLI::App* app, const CLI::Error& error) {
-    std::string message = CLI::FailureMessage::simple(app, error);
+    std::string message = missing_command_message(app, error).value_or(CLI::FailureMessage::simple(app, error));
     if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
         std::string shown;
         std::size_t hidden = 0;
@@ -156,6 +209,12 @@ int with_output_checked(int status) {
 
 }  // namespace
 
+void stream_standard_input(const StreamedText& text, const std::function<bool(std::istream&)>& read) {
+    if (!text.from_standard_input) return;
+    InputStream in(InputStream::StandardInput{}, cannot_read_standard_input(text.option));
+    if (!read(in)) throw Error(empty_standard_input_refusal(text.option));
+}
+
 Command::Command(CLI::App& parent, const std::string& name, const std::string& description)
     : app_(parent.add_subcommand(name, description)) {}
 
@@ -171,6 +230,23 @@ CLI::Option* Command::add_text(const std::string& flag, std::string& value, cons
                 }
             },
             description + " (- reads standard input)")
+        ->check(not_an_option_name(app_));
+}
+
+CLI::Option* Command::add_streamed_text(const std::string& flag, StreamedText& value, const std::string& description) {
+    value.option = flag;
+    return app_
+        ->add_option_function<std::string>(
+            flag,
+            [flag, &value](const std::string& text) {
+                value.from_standard_input = text == "-";
+                if (value.from_standard_input) {
+                    standard_input().take(flag);
+                } else {
+                    value.text = text;
+                }
+            },
+            description + " (- reads standard input, of any length)")
         ->check(not_an_option_name(app_));
 }
 

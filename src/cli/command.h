@@ -24,6 +24,7 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,23 @@ inline constexpr int EXIT_USAGE = 1;         // a mistake in the options
 inline constexpr int EXIT_REFUSED = 2;       // the tool refused its input; its message is on standard error
 inline constexpr int EXIT_NOT_VERIFIED = 3;  // a verification ran and failed; "invalid" on standard output
 inline constexpr int EXIT_OUTPUT_FAILED = 4; // standard output could not be written (a full disk, closed)
+
+// The most standard input that an option's text takes ("-"): as much as a typed value could be,
+// and far below what would exhaust memory. Tools that stream their text take any length.
+inline constexpr std::size_t LONGEST_TEXT_FROM_STANDARD_INPUT = std::size_t{64} << 20;  // 64 MiB
+
+// A text the tool reads as a stream: the text given, or standard input ("-"), left unread for
+// the tool to read piece by piece, however long it is.
+struct StreamedText {
+    std::string text;
+    bool from_standard_input = false;
+    std::string option;  // the flag, for messages
+};
+
+// Hands standard input to `read` as a stream when the text is "-" (`read` returns whether it found
+// any text): a read error is refused as add_text refuses it ("{option}: cannot read standard
+// input (-): {reason}"), and so is input of nothing but white space. Otherwise nothing is done.
+void stream_standard_input(const StreamedText& text, const std::function<bool(std::istream&)>& read);
 
 // A tool's result, one value per line of standard output.
 using Lines = std::vector<std::string>;
@@ -65,6 +83,10 @@ public:
     // of a run may take "-": a second one is a usage mistake, not an empty value. Standard input
     // that is empty, blank or unreadable is refused: "-" asks for a value, never for the default.
     CLI::Option* add_text(const std::string& flag, std::string& value, const std::string& description);
+
+    // The same for a tool that streams its text: "-" is standard input, left for the tool to read
+    // (with the same single-use rule), of any length.
+    CLI::Option* add_streamed_text(const std::string& flag, StreamedText& value, const std::string& description);
 
     // The path of a file the tool reads or writes.
     CLI::Option* add_path(const std::string& flag, std::string& value, const std::string& description);

@@ -1,3 +1,4 @@
+#include <iostream>
 #include <memory>
 
 #include "cli/command.h"
@@ -18,14 +19,24 @@ void add_hex_extract_command(CLI::App& app) {
                     "The bytes of an address range of an Intel HEX image as the signing flows take them "
                     "(FF where the image has none): lower-case hex, or raw into a file");
     add_image_range_options(extract, *options, "range");
-    CLI::Option* out = extract.add_path("--out", options->out, "write the bytes raw into this file instead");
-    extract.prints([options, out] {
-        const Bytes bytes = extract_image_range(options->image, options->start, options->length);
+    CLI::Option* out =
+        extract.add_path("--out", options->out, "write the bytes raw into this file instead (- : standard output)");
+    // Streamed piece by piece: a range of any length costs one piece of memory.
+    extract.runs([options, out] {
         if (out->count() > 0) {
-            write_file_atomically(options->out, bytes);
-            return Lines{};
+            refuse_output_over_input(options->image, options->out);
+            AtomicFile file(options->out);
+            extract_image_range(options->image, options->start, options->length,
+                                [&file](ByteView piece) { file.write(piece); });
+            file.commit();
+            return 0;
         }
-        return Lines{bytes_to_hex(bytes)};
+        extract_image_range(options->image, options->start, options->length, [](ByteView piece) {
+            const std::string hex = bytes_to_hex(piece);
+            std::cout.write(hex.data(), static_cast<std::streamsize>(hex.size()));
+        });
+        std::cout << '\n';
+        return 0;
     });
 }
 

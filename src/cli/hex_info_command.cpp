@@ -1,3 +1,4 @@
+#include <iostream>
 #include <memory>
 
 #include "cli/command.h"
@@ -14,7 +15,11 @@ void add_hex_info_command(CLI::App& app) {
                  "The runs of bytes an Intel HEX image holds, one per line as 0x{first}-0x{last} {length}, "
                  "then total {bytes}");
     add_image_option(info, *image);
-    info.prints([image] { return image_summary_lines(parse_intel_hex_file(*image)); });
+    // Printed as the runs are found: an image of millions of runs needs no list of them.
+    info.runs([image] {
+        for_each_summary_line(parse_intel_hex_file(*image), [](std::string_view line) { std::cout << line << '\n'; });
+        return 0;
+    });
 }
 
 }  // namespace ostrel::cli

@@ -32,7 +32,8 @@ void add_hex_sign_command(CLI::App& app) {
         const FirmwareSigningResult result = process_hex_file_signing(
             {options->image, range, std::move(input.settings), std::move(input.key), options->out_dir});
         if (result.overlap_warning) std::cerr << result.overlap_warning->text << '\n';
-        return Lines{utf8_path(result.signature_path), utf8_path(result.signed_image_path)};
+        // One path a line: a line feed in a name is shown by its code, as in every message.
+        return Lines{path_text(result.signature_path), path_text(result.signed_image_path)};
     });
 }
 

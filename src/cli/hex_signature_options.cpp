@@ -1,5 +1,7 @@
 #include "cli/hex_signature_options.h"
 
+#include <climits>
+
 #include "cli/key_files.h"
 
 namespace ostrel::cli {
@@ -23,7 +25,7 @@ void add_hex_signature_options(Command& command, HexSignatureOptions& options, H
         options.salt_option =
             command.app()
                 .add_option("--salt", options.salt, "RSA_PSS only: salt length in bytes; by default as long as the digest")
-                ->check(CLI::NonNegativeNumber)
+                ->check(CLI::Range(0, INT_MAX))
                 ->type_name("N");
     }
 }

@@ -5,6 +5,7 @@
 #include "cli/hex_image_options.h"
 #include "cli/hex_signature_options.h"
 #include "core/error.h"
+#include "core/error_prefix.h"
 #include "core/tools/firmware_signing.h"
 
 namespace ostrel::cli {
@@ -24,6 +25,7 @@ void add_hex_verify_command(CLI::App& app) {
         const FirmwareVerificationRange range =
             read_verification_parameters(options->start, options->length, options->signature);
         HexSignatureInput input = read_hex_signature_input(*options, HexSignatureStep::Verify);
+        with_error_prefix(FIRMWARE_CHECK_FAILURE_PREFIX, [&] { check_signature_public_key(input.settings, input.key); });
         const VerificationResult result =
             process_hex_file_verification({options->image, range, std::move(input.settings), std::move(input.key)});
         if (result.outcome == VerificationOutcome::Failed) throw Error(result.box_text);

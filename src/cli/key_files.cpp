@@ -79,20 +79,11 @@ void write_new_key_pair(const KeyPairFiles& files, const std::function<KeyPairTe
     }
     const KeyPairText keys = make();
     with_error_prefix(WRITE_FAILURE_PREFIX, [&] {
-        // Both temporary files exist before either is renamed into place, so a folder that
-        // refuses new files stops the run with neither key written.
         AtomicFile public_file(files.public_path);
         AtomicFile private_file(files.private_path, FileAccess::OwnerOnly);
         public_file.write(ending_with_line_feed(keys.public_key));
         private_file.write(ending_with_line_feed(keys.private_key));
-        public_file.commit();
-        try {
-            private_file.commit();
-        } catch (...) {
-            std::error_code ignored;
-            std::filesystem::remove(files.public_path, ignored);
-            throw;
-        }
+        commit_together({&public_file, &private_file});
     });
 }
 

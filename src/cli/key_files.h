@@ -25,10 +25,9 @@ struct KeyPairFiles {
 
 void add_key_pair_files(Command& command, KeyPairFiles& files);
 
-// Makes a key pair with `make` and writes it: the public key first, the private one (readable by
-// its owner only) last, each whole through a temporary file; when the private one cannot be
-// written the public one is removed again, so that a failed run leaves neither. Both paths naming
-// one file is a usage mistake, found before any key is made. A text is written with a line feed
+// Makes a key pair with `make` and writes it: the public key and the private one (readable by
+// its owner only) in one step, so that a failed run leaves both files as they were. Both paths
+// naming one file is a usage mistake, found before any key is made. A text is written with a line feed
 // at its end. Write failures: Error "保存文件时发生错误: {path}: {reason}".
 void write_new_key_pair(const KeyPairFiles& files, const std::function<KeyPairText()>& make);
 

@@ -1,9 +1,11 @@
+#include <iostream>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "core/atomic_file.h"
 #include "core/tools/base64_tools.h"
 #include "core/tools/bin_file_tool.h"
 #include "core/tools/misc_tools.h"
@@ -75,9 +77,15 @@ void add_save_bin(CLI::App& misc) {
                  "the text as a binary file: its bytes when it is an even run of hex digits (0x, \\x and commas "
                  "allowed), otherwise its UTF-8; prints the file, the data type and the size");
     save.add_text("--input", options->input, "the text, as typed into the page's field")->required();
-    save.add_path("--out", options->out, "the file to write, replaced whole")->required();
+    save.add_path("--out", options->out, "the file to write, replaced whole (- : standard output)")->required();
     save.prints([options] {
-        return Lines{save_to_bin_file(decide_bin_file_data(options->input), options->out).text};
+        std::string notice = save_to_bin_file(decide_bin_file_data(options->input), options->out).text;
+        // The bytes themselves went to standard output: what was saved is said beside them.
+        if (options->out == STANDARD_OUTPUT_PATH) {
+            std::cerr << notice << '\n';
+            return Lines{};
+        }
+        return Lines{std::move(notice)};
     });
 }
 

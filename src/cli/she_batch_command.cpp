@@ -11,6 +11,7 @@
 
 #include "cli/command.h"
 #include "cli/commands.h"
+#include "core/atomic_file.h"
 #include "core/error.h"
 #include "core/input_stream.h"
 #include "core/she/she_batch.h"
@@ -60,12 +61,14 @@ CLI::App& add_she_batch_command(CLI::App& she) {
         ->required();
     batch.add_path("--out", options->out,
                    "the CSV output, written whole or not at all, readable by its owner only (it repeats the "
-                   "keys); omitted: standard output, which must not be a terminal");
+                   "keys); omitted or -: standard output, which must not be a terminal");
     batch.runs([options] {
-        if (options->out.empty() && standard_output_is_terminal()) {
+        const bool to_standard_output = options->out.empty() || options->out == STANDARD_OUTPUT_PATH;
+        if (to_standard_output && standard_output_is_terminal()) {
             std::cerr << KEYS_ON_TERMINAL_REFUSAL << '\n';
             return EXIT_USAGE;
         }
+        refuse_output_over_input(options->in, options->out);
         std::optional<InputStream> in;
         if (options->in == "-") {
             in.emplace(InputStream::StandardInput{});
@@ -73,7 +76,7 @@ CLI::App& add_she_batch_command(CLI::App& she) {
             in.emplace(options->in);
         }
         const she::SheBatchTotals totals =
-            options->out.empty() ? run_to_standard_output(*in) : she::run_she_batch_to_file(*in, options->out);
+            to_standard_output ? run_to_standard_output(*in) : she::run_she_batch_to_file(*in, options->out);
         std::cerr << she::she_batch_summary(totals) << '\n';
         return totals.refused > 0 ? EXIT_REFUSED : 0;
     });

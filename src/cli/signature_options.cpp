@@ -1,5 +1,7 @@
 #include "cli/signature_options.h"
 
+#include <climits>
+
 #include "cli/key_files.h"
 
 namespace ostrel::cli {
@@ -43,7 +45,7 @@ void add_message_signature_options(Command& command, MessageSignatureOptions& op
             .add_option("--salt", options.salt,
                         "RSA_PSS only: salt length in bytes; by default 32, 48 or 64 for 2048-, 3072- or 4096-bit "
                         "keys, 32 for other sizes")
-            ->check(CLI::NonNegativeNumber)
+            ->check(CLI::Range(0, INT_MAX))
             ->type_name("N");
     options.raw_option = command.app().add_flag(
         "--raw", options.raw, "ECDSA only: the signature is r || s (64 bytes) instead of DER; SM2 signatures are r || s anyway");

@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/signature_options.h"
 #include "core/error.h"
+#include "core/error_prefix.h"
 
 namespace ostrel::cli {
 
@@ -23,6 +24,7 @@ void add_verify_command(CLI::App& app) {
         ->required();
     verify.verifies([options] {
         const SignatureInput input = read_signature_input(*options);
+        with_error_prefix(SIGNATURE_CHECK_FAILURE_PREFIX, [&] { check_signature_public_key(input.settings, input.key); });
         const VerificationResult result =
             input.file_message
                 ? verify_signature(input.settings, input.key, ByteView(*input.file_message), options->signature, input.use)

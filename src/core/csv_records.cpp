@@ -62,7 +62,7 @@ bool CsvReader::next(CsvRecord& record) {
     std::size_t size = field->size();
     for (int c = in_.sbumpc();; c = in_.sbumpc()) {
         if (c == END) {
-            if (state == FieldState::Quoted) note_fault(record, "a quoted field is not closed at the end of the input");
+            if (state == FieldState::Quoted) note_fault(record, "引号中的字段到输入结束仍未闭合");
             break;
         }
         const char ch = static_cast<char>(c);
@@ -72,7 +72,7 @@ bool CsvReader::next(CsvRecord& record) {
             break;
         }
         if (++size > MAX_RECORD_SIZE) {
-            note_fault(record, "the record is longer than " + std::to_string(MAX_RECORD_SIZE) + " bytes");
+            note_fault(record, "记录超过" + std::to_string(MAX_RECORD_SIZE) + "字节");
             if (ch == '\n' || ch == '\r') {  // a line break inside quotes: the line has ended
                 if (ch == '\r' && in_.sgetc() == '\n') in_.sbumpc();
                 ++line_;
@@ -104,8 +104,8 @@ bool CsvReader::next(CsvRecord& record) {
             state = FieldState::Quoted;
             continue;
         }
-        if (ch == '"') note_fault(record, "a double quote inside an unquoted field");
-        if (state == FieldState::AfterQuote) note_fault(record, "text after the closing double quote of a field");
+        if (ch == '"') note_fault(record, "未加引号的字段中有双引号");
+        if (state == FieldState::AfterQuote) note_fault(record, "字段的右双引号之后还有文字");
         field->push_back(ch);
         state = FieldState::Unquoted;
     }

@@ -14,7 +14,7 @@ namespace ostrel {
 struct CsvRecord {
     std::vector<std::string> fields;
     std::uint64_t line = 0;  // line of the input where the record starts, counted from 1
-    std::string fault;       // why the record is malformed (English), or empty
+    std::string fault;       // why the record is malformed, or empty
 };
 
 // Fields are separated by commas and records by LF, CRLF or CR. A field in double quotes may

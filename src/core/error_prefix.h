@@ -13,6 +13,7 @@ namespace ostrel {
 // - std::bad_alloc: the reason is "内存不足", so input too large for memory is a refusal, not an
 //   abort of the program;
 // - any other std::exception (the standard library's and OpenSSL wrappers' failures): its what();
+// - a reason that already begins with the prefix is not prefixed again;
 // - anything else is not ours to explain and is rethrown unchanged.
 [[noreturn]] void rethrow_with_prefix(std::string_view prefix);
 

@@ -30,8 +30,8 @@ InputStream::InputStream(const std::filesystem::path& path) : std::istream(nullp
     attach_buffer();
 }
 
-InputStream::InputStream(StandardInput) : std::istream(nullptr) {
-    buffer_.name = "standard input";
+InputStream::InputStream(StandardInput, std::string name) : std::istream(nullptr) {
+    buffer_.name = std::move(name);
     buffer_.file = stdin;
     buffer_.data.resize(BUFFER_SIZE);
     attach_buffer();

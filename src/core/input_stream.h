@@ -20,8 +20,8 @@ public:
 
     // Opens the file; throws Error "{path}: {reason}" when it cannot.
     explicit InputStream(const std::filesystem::path& path);
-    // Reads standard input, which stays open afterwards.
-    explicit InputStream(StandardInput);
+    // Reads standard input, which stays open afterwards; `name` stands before a read error's reason.
+    explicit InputStream(StandardInput, std::string name = "standard input");
     ~InputStream() override;
     InputStream(const InputStream&) = delete;
     InputStream& operator=(const InputStream&) = delete;

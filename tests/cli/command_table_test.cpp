@@ -213,8 +213,8 @@ const Row ROWS[] = {
              "820D8D95DC11B4668878160CB2A4E23E,\n"),
      exactly("1 row\n")},
     {"she_batch_without_header", {"she", "batch", "--in", "-"}, SHE_BATCH_INPUT.substr(SHE_BATCH_INPUT.find('\n') + 1),
-     2, NOTHING, containing("the header line names no column uid")},
-    {"she_batch_empty_input", {"she", "batch", "--in", "-"}, "", 2, NOTHING, containing("the input is empty")},
+     2, NOTHING, containing("标题行缺少列uid")},
+    {"she_batch_empty_input", {"she", "batch", "--in", "-"}, "", 2, NOTHING, containing("输入为空")},
     {"she_batch_missing_input", {"she", "batch", "--in", "/no/such/rows.csv", "--out", "/no/such/keys.csv"}, "", 2,
      NOTHING, exactly("/no/such/rows.csv: No such file or directory\n")},
     usage_mistake("she_batch_without_input", {"she", "batch"}),
@@ -328,6 +328,15 @@ const Row ROWS[] = {
     // verify
     {"verify_ed25519_rfc8032", ed25519_verify({"--message", "72", "--signature", ED25519_SIGNATURE}), ED25519_PUBLIC, 0,
      exactly("valid\n"), NOTHING},
+    // A key that cannot be read is an input error, not a failed signature.
+    {"verify_unreadable_key", ed25519_verify({"--message", "72", "--signature", ED25519_SIGNATURE}), "not a key\n", 2,
+     NOTHING, containing("签名验证失败: 无效的十六进制字符串")},
+    {"verify_private_key_as_public", ed25519_verify({"--message", "72", "--signature", ED25519_SIGNATURE}),
+     "-----BEGIN PRIVATE KEY-----\nMC4CAQAwBQYDK2VwBCIEINTuctv5E1hK1bbY8fdp+K06/nwoy/HU++CXqI9EdVhC\n-----END PRIVATE KEY-----\n",
+     2, NOTHING, exactly("签名验证失败: 无法读取PEM格式的公钥\n")},
+    {"verify_negative_salt",
+     {"verify", "--scheme", "RSA_PSS", "--key", ANY_TEXT_FILE, "--message", "00", "--signature", "00", "--salt", "-1"},
+     "", 1, NOTHING, containing("--salt: Value -1 not in range 0 to 2147483647\n")},
     {"verify_altered_message", ed25519_verify({"--message", "73", "--signature", ED25519_SIGNATURE}), ED25519_PUBLIC, 3,
      exactly("invalid\n"), NOTHING},
     {"verify_signature_not_hex", ed25519_verify({"--message", "72", "--signature", "0x" + ED25519_SIGNATURE}),
@@ -404,7 +413,10 @@ const Row ROWS[] = {
     {"misc_base64_decode_padding", {"misc", "base64-decode", "--input", "QQ=A"}, "", 2, NOTHING,
      exactly("Base64格式验证失败: Base64字符串中间不能包含填充符'='\n")},
     usage_mistake("misc_without_tool", {"misc", "--input", "00"}),
-    usage_mistake("misc_unknown_tool", {"misc", "crc", "--input", "00"}),
+    {"misc_unknown_tool", {"misc", "crc", "--input", "00"}, "", 1, NOTHING,
+     exactly("misc: there is no command \"crc\"; choose one of: lrc, ascii-to-hex, hex-to-ascii, xor, endian, c-array, "
+             "c-string, remove-prefix, format-comma-dot, format-space, base64-encode, base64-decode, save-bin\n"
+             "Run with --help for more information.\n")},
     usage_mistake("misc_file_for_a_text_tool", {"misc", "lrc", "--file", "x"}),
     usage_mistake("misc_base64_encode_with_two_inputs", {"misc", "base64-encode", "--input", "41", "--file", "x"}),
     usage_mistake("misc_save_bin_without_file", {"misc", "save-bin", "--input", "cafe"}),
@@ -425,8 +437,6 @@ const Row ROWS[] = {
      exactly("请输入有效的十六进制值\n")},
     {"hex_extract_past_the_address_space", {"hex-extract", TOP_IMAGE, "--start", "FFFFFFFF", "--length", "2"}, "",
      2, NOTHING, exactly("计算范围超出32位地址空间\n")},
-    {"hex_extract_too_long", {"hex-extract", IMAGE, "--start", "0", "--length", "0xFFFFFFFF"}, "", 2, NOTHING,
-     exactly("计算长度过大: 0xFFFFFFFF字节，最多0x10000000字节(256 MiB)\n")},
     usage_mistake("hex_extract_without_length", {"hex-extract", IMAGE, "--start", "0"}),
 
     // hex-sign, hex-verify: the parameter checks come before the key file is read.
@@ -436,7 +446,7 @@ const Row ROWS[] = {
      exactly("文件加载失败: /no/such/key.pem: No such file or directory\n")},
     {"hex_verify_not_a_number", hex_verify_with("--length", "4 0"), "", 2, NOTHING, exactly("请输入有效的数字\n")},
     {"hex_verify_missing_signature_file", hex_verify_with("--signature", "/no/such/signature.hex"), "", 2, NOTHING,
-     exactly("请选择有效的签名文件\n")},
+     exactly("请选择有效的签名文件: /no/such/signature.hex\n")},
     {"hex_verify_not_verified", HEX_VERIFY_ED25519, ED25519_PUBLIC, 3, exactly("invalid\n"), NOTHING},
     {"hex_verify_hash_the_scheme_does_not_take", with_option(HEX_VERIFY_ED25519, "--hash", "SHA-256"), ED25519_PUBLIC,
      2, NOTHING, exactly("处理Hex文件验证失败: 不支持的哈希算法: SHA-256\n")},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "cli_runner.h"
@@ -107,6 +108,127 @@ TEST_F(HexCommands, ExtractWritesTheRawBytesIntoAFile) {
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(file_text(out), std::string("\xFF\x55\xFF", 3));
+}
+
+// "-" is standard output, and a target that is no regular file is written through, never
+// replaced; the image itself is never an output.
+TEST_F(HexCommands, ExtractWritesThroughToStandardOutputAndLinksButNeverOverTheImage) {
+    const CliRun raw = run_cli({"hex-extract", image_, "--start", "080000FF", "--length", "3", "--out", "-"});
+    EXPECT_EQ(raw.exit_code, 0) << raw.err;
+    EXPECT_EQ(raw.out, std::string("\xFF\x55\xFF", 3));
+
+    const std::string to_null = folder_ / "null";
+    fs::create_symlink("/dev/null", to_null);
+    EXPECT_EQ(run_cli({"hex-extract", image_, "--start", "0", "--length", "10", "--out", to_null}).exit_code, 0);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(to_null)));
+
+    const std::string image_copy = file_text(image_);
+    const std::string image_link = folder_ / "link.hex";
+    fs::create_symlink(image_, image_link);
+    for (const std::string& out : {image_, image_link}) {
+        const CliRun over_image = run_cli({"hex-extract", image_, "--start", "08000000", "--length", "4", "--out", out});
+        EXPECT_EQ(over_image.exit_code, 2);
+        EXPECT_EQ(over_image.err, "输出文件不能覆盖输入文件: " + out + "\n");
+    }
+    EXPECT_EQ(file_text(image_), image_copy);
+}
+
+// A range as long as the address space is streamed, so memory never holds it.
+TEST_F(HexCommands, ExtractStreamsALargeRange) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    CliSetup setup;
+    setup.memory_limit = std::size_t{64} << 20;
+    setup.output = {Stream::Path, "/dev/null"};
+    const CliRun run = run_cli({"hex-extract", image_, "--start", "0", "--length", "10000000", "--out", "-"}, "", setup);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+}
+
+// An image of a million one-byte records, one at every other address: reading it costs memory in
+// proportion to its bytes, not to its records.
+TEST_F(HexCommands, ASparseImageIsReadInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    std::string text;
+    constexpr std::uint32_t RECORDS = 1000000;
+    for (std::uint32_t i = 0; i < RECORDS; ++i) {
+        const std::uint32_t address = 2 * i;
+        char line[32];
+        if (address % 0x10000 == 0) {
+            const unsigned upper = address >> 16;
+            std::snprintf(line, sizeof line, ":02000004%04X%02X\n", upper, (0x100 - (6 + (upper >> 8) + (upper & 0xFF))) & 0xFF);
+            text += line;
+        }
+        const unsigned low = address & 0xFFFF;
+        std::snprintf(line, sizeof line, ":01%04X00%02X%02X\n", low, i & 0xFF,
+                      (0x100 - (1 + (low >> 8) + (low & 0xFF) + (i & 0xFF))) & 0xFF);
+        text += line;
+    }
+    text += ":00000001FF\n";
+    const std::string sparse = folder_ / "sparse.hex";
+    write_text_file(sparse, text);
+    CliSetup setup;
+    setup.memory_limit = std::size_t{64} << 20;
+    setup.output = {Stream::Path, "/dev/null"};
+    const CliRun info = run_cli({"hex-info", sparse}, "", setup);
+    EXPECT_EQ(info.exit_code, 0) << info.err;
+    const CliRun signing = run_cli({"hex-sign", sparse, "--start", "0", "--length", "1000", "--fill", "200000",
+                                    "--scheme", "RSA_PSS", "--key", private_key_}, "", setup);
+    EXPECT_EQ(signing.exit_code, 0) << signing.err;
+}
+
+// The two files a signing writes are a pair: a refused signing leaves the earlier pair as it was.
+TEST_F(HexCommands, ARefusedSigningKeepsTheEarlierPair) {
+    ASSERT_EQ(sign("08000200").exit_code, 0);
+    const std::string signature = file_text(signature_);
+    const std::string signed_image = file_text(signed_image_);
+    const CliRun no_room = sign("FFFFFFF0");
+    EXPECT_EQ(no_room.exit_code, 2);
+    EXPECT_EQ(no_room.err, "签名处理失败: 创建signed.hex文件失败: 签名填充位置超出32位地址空间\n");
+    EXPECT_EQ(file_text(signature_), signature);
+    EXPECT_EQ(file_text(signed_image_), signed_image);
+    EXPECT_EQ(verify(signed_image_, "08000000").out, "valid\n");
+}
+
+// The image's start address (record 03 or 05) is carried into the signed copy.
+TEST_F(HexCommands, TheSignedImageKeepsTheStartAddress) {
+    write_text_file(image_, ":0400000508000101ED\n:020000040800F2\n:040000001122334452\n:00000001FF\n");
+    ASSERT_EQ(sign("08000200").exit_code, 0);
+    EXPECT_NE(file_text(signed_image_).find(":0400000508000101ED"), std::string::npos) << file_text(signed_image_);
+}
+
+// One path a line: a line feed in a file name is shown by its code.
+TEST_F(HexCommands, PathsArePrintedOnePerLine) {
+    const std::string odd = folder_ / "two\nlines.hex";
+    fs::copy_file(image_, odd);
+    const CliRun run = run_cli({"hex-sign", odd, "--start", "08000000", "--length", "101", "--fill", "08000200",
+                                "--scheme", "RSA_PSS", "--key", private_key_});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, signature_ + "\n" + (folder_ / "twoU+000Alines_signed.hex") + "\n");
+}
+
+// An unreadable key is an input error with its reason (exit 2), not a failed signature.
+TEST_F(HexCommands, VerifyRefusesAKeyItCannotRead) {
+    ASSERT_EQ(sign("08000200").exit_code, 0);
+    const struct {
+        const char* what;
+        std::string key_text;
+        const char* reason;
+    } cases[] = {
+        {"garbage", "not a key\n", "无法读取PEM格式的公钥"},
+        {"the private key", file_text(private_key_), "无法读取PEM格式的公钥"},
+        {"a key of another scheme", "-----BEGIN PUBLIC KEY-----\nMCowBQYDK2VwAyEAGb9ECWmEzf6FQbrBZ9w7lshQhqowtrbLDFw4rXAxZuE=\n-----END PUBLIC KEY-----\n",
+         "公钥不是RSA密钥"},
+    };
+    for (const auto& c : cases) {
+        write_text_file(public_key_, c.key_text);
+        const CliRun run = verify(signed_image_, "08000000");
+        EXPECT_EQ(run.exit_code, 2) << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+        EXPECT_EQ(run.err, std::string("处理Hex文件验证失败: ") + c.reason + "\n") << c.what;
+    }
 }
 
 }  // namespace

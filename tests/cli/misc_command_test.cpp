@@ -41,6 +41,21 @@ TEST_F(MiscCommand, SaveBinWritesHexAsBytesAndOtherTextAsUtf8) {
     EXPECT_EQ(file_bytes(path), "abc");
 }
 
+// "-" is standard output: the bytes there, what was saved on standard error. A link to a device
+// is written through and stays a link.
+TEST_F(MiscCommand, SaveBinToStandardOutputOrThroughALink) {
+    const CliRun run = run_cli({"misc", "save-bin", "--input", "0xCA, 0xFE", "--out", "-"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "\xCA\xFE");
+    EXPECT_EQ(run.err, "数据已保存到: -\n数据类型: 十六进制\n数据大小: 2 字节\n");
+
+    const auto link = folder_ / "null";
+    std::filesystem::create_symlink("/dev/null", link);
+    EXPECT_EQ(run_cli({"misc", "save-bin", "--input", "cafe", "--out", link.string()}).exit_code, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
 TEST_F(MiscCommand, AFailedSaveLeavesNoFile) {
     const auto path = folder_ / "missing folder" / "data.bin";
     const CliRun run = run_cli({"misc", "save-bin", "--input", "cafe", "--out", path.string()});

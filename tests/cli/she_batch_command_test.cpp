@@ -140,6 +140,25 @@ TEST_F(SheBatchCommand, WritesEveryRowAsTheSheCommandDoesAndExits2ForTheBadOne) 
     }
 }
 
+// The output must not replace the input it is still reading, named directly or through a link;
+// "-" is standard output.
+TEST_F(SheBatchCommand, TheOutputIsNeverTheInput) {
+    const std::string rows = HEADER + "\n000000000000000000000000000001,4,1,1,0,000102030405060708090a0b0c0d0e0f,"
+                                      "0f0e0d0c0b0a09080706050403020100\n";
+    const fs::path in = write("rows.csv", rows);
+    const fs::path link = folder_ / "link.csv";
+    fs::create_symlink(in, link);
+    for (const fs::path& out : {in, link}) {
+        const CliRun run = run_cli({"she", "batch", "--in", in.string(), "--out", out.string()});
+        EXPECT_EQ(run.exit_code, 2) << out;
+        EXPECT_EQ(run.err, "输出文件不能覆盖输入文件: " + out.string() + "\n");
+    }
+    EXPECT_EQ(contents(in), rows);
+    const CliRun to_standard_output = run_cli({"she", "batch", "--in", in.string(), "--out", "-"});
+    EXPECT_EQ(to_standard_output.exit_code, 0) << to_standard_output.err;
+    EXPECT_TRUE(to_standard_output.out.starts_with(HEADER + ",m1,m2,m3,m4,m5,error\n"));
+}
+
 TEST_F(SheBatchCommand, AFailedReadWritesNothingAndIsNoSuccess) {
     const fs::path out = write("keys.csv", "the previous batch\n");
     const fs::path unreadable = folder_ / "rows";  // a folder opens, but its first read fails

@@ -186,6 +186,36 @@ TEST(SignatureCommands, NoKeyFileUnlessBothAreWritten) {
     }
 }
 
+// A key pair is written both or neither: when one file cannot be replaced, the pair that was
+// there stays as it was.
+TEST(SignatureCommands, AFailedGenerationKeepsTheEarlierPair) {
+    const TemporaryFolder folder;
+    const std::string taken = folder / "taken";
+    fs::create_directories(fs::path(taken) / "inside");
+    const std::string public_key = folder / "pub.pem";
+    const std::string private_key = folder / "key.pem";
+    for (const std::vector<std::string>& keygen :
+         {std::vector<std::string>{"keygen", "--scheme", "EdDSA"}, std::vector<std::string>{"kex", "ecdh", "keygen", "--curve", "secp256r1"}}) {
+        write_text_file(public_key, "old public");
+        write_text_file(private_key, "old private");
+        const CliRun into_folder = run_cli(joined(keygen, {"--private", taken, "--public", public_key}));
+        EXPECT_EQ(into_folder.exit_code, 2) << keygen[0];
+        EXPECT_EQ(into_folder.err, "保存文件时发生错误: " + taken + ": Is a directory\n");
+        EXPECT_EQ(file_text(public_key), "old public");
+        const CliRun public_into_folder = run_cli(joined(keygen, {"--private", private_key, "--public", taken}));
+        EXPECT_EQ(public_into_folder.exit_code, 2) << keygen[0];
+        EXPECT_EQ(file_text(private_key), "old private");
+    }
+}
+
+// The private key reaches a file or a pipe, never a terminal; the public key may go to standard output.
+TEST(SignatureCommands, KeysToStandardOutput) {
+    const TemporaryFolder folder;
+    const CliRun run = run_cli({"keygen", "--scheme", "EdDSA", "--private", folder / "key.pem", "--public", "-"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with("-----BEGIN PUBLIC KEY-----\n")) << run.out;
+}
+
 // A new private key replaces the old file with one only its owner can read.
 TEST(SignatureCommands, ReplacedPrivateKeyFileIsTheOwnersOnly) {
     const TemporaryFolder folder;

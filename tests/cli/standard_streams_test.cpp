@@ -2,11 +2,14 @@
 // text in refusals: every command ends with a message and a status, never silently or by abort.
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cli_runner.h"
+#include "temporary_folder.h"
 
 namespace ostrel::testing {
 namespace {
@@ -25,6 +28,19 @@ const struct Reading {
     {"--data", {"crc32", "--data", "-"}},
     {"--data", {"hash", "--algo", "SM3", "--data", "-"}},
 };
+
+bool is_streamed(const Reading& reading) { return reading.arguments[0] == "crc32" || reading.arguments[0] == "hash"; }
+
+// `openssl dgst -sha256` of a file: the digest as lower-case hex.
+std::string openssl_sha256_of(const std::string& path) {
+    const std::string command = "openssl dgst -sha256 -r '" + path + "'";
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return "(openssl did not run)";
+    char line[256] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    ::pclose(pipe);
+    return read ? std::string(line).substr(0, 64) : "(openssl printed nothing)";
+}
 
 TEST(StandardInput, UnreadableInputIsRefused) {
     const struct {
@@ -90,12 +106,50 @@ TEST(StandardInput, InputBeyondTheMemoryLimitIsRefused) {
     CliSetup setup;
     setup.memory_limit = std::size_t{64} << 20;
     for (const Reading& reading : READING_COMMANDS) {
-        if (reading.arguments[0] == "she") continue;
+        if (reading.arguments[0] == "she" || is_streamed(reading)) continue;
         const CliRun run = run_cli(reading.arguments, input, setup);
         EXPECT_EQ(run.exit_code, 2) << reading.arguments[0] << ": " << run.err;
         EXPECT_EQ(run.out, "") << reading.arguments[0];
         EXPECT_NE(run.err.find("内存不足"), std::string::npos) << reading.arguments[0] << ": " << run.err;
     }
+}
+
+// More text than a typed value could be is refused before memory runs short.
+TEST(StandardInput, TextBeyondItsLimitIsRefused) {
+    const std::string input((std::size_t{64} << 20) + 2, 'a');
+    for (const Reading& reading : READING_COMMANDS) {
+        if (is_streamed(reading)) continue;
+        const CliRun run = run_cli(reading.arguments, input);
+        EXPECT_EQ(run.exit_code, 2) << reading.arguments[0];
+        EXPECT_EQ(run.out, "") << reading.arguments[0];
+        EXPECT_EQ(run.err, reading.option + ": standard input (-) holds more than 64 MiB, more than a typed value; "
+                                            "give a file where the command takes one\n");
+    }
+}
+
+// The CRC and the digests read their text as it comes: more of it than the program may hold in
+// memory gives the same answer as zlib and OpenSSL give for its bytes.
+TEST(StandardInput, StreamingToolsTakeMoreThanMemoryHolds) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+    const std::size_t bytes = std::size_t{48} << 20;
+    const std::string input = " \t" + std::string(2 * bytes, 'a') + "\r\n";
+    CliSetup setup;
+    setup.memory_limit = std::size_t{64} << 20;
+
+    const std::vector<unsigned char> data(bytes, 0xAA);
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%08lx\n", ::crc32(0, data.data(), static_cast<uInt>(data.size())));
+    const CliRun crc_run = run_cli({"crc32", "--data", "-"}, input, setup);
+    EXPECT_EQ(crc_run.exit_code, 0) << crc_run.err;
+    EXPECT_EQ(crc_run.out, crc);
+
+    TemporaryFolder folder;
+    write_text_file(folder / "data.bin", std::string(data.begin(), data.end()));
+    const CliRun hash_run = run_cli({"hash", "--algo", "SHA-256", "--data", "-"}, input, setup);
+    EXPECT_EQ(hash_run.exit_code, 0) << hash_run.err;
+    EXPECT_EQ(hash_run.out, openssl_sha256_of(folder / "data.bin") + "\n");
 }
 
 // A refusal quotes at most a short excerpt of megabytes of input, and never a terminal control.

@@ -1,11 +1,14 @@
 #include "core/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "core/error.h"
 #include "refusal_text.h"
@@ -154,6 +157,76 @@ TEST_F(AtomicFileTest, PrivateFilesAreReadableByTheirOwnerOnly) {
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// What the path names is written through in place when it is no regular file (a device, a FIFO,
+// a link to one), and a link to a regular file stays a link: nothing but a file is ever replaced.
+TEST_F(AtomicFileTest, WritesThroughWhatIsNoRegularFileAndKeepsLinks) {
+    const fs::path fifo = folder_ / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = contents(fifo); });
+    write_file_atomically(fifo, std::string_view("through the pipe"));
+    reader.join();
+    EXPECT_EQ(received, "through the pipe");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+
+    const fs::path to_null = folder_ / "null";
+    fs::create_symlink("/dev/null", to_null);
+    write_file_atomically(to_null, std::string_view("discarded"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(to_null)));
+    EXPECT_TRUE(fs::is_character_file(fs::status("/dev/null")));
+
+    const fs::path file = folder_ / "real.bin";
+    const fs::path link = folder_ / "link.bin";
+    write_file_atomically(file, std::string_view("old"));
+    fs::create_symlink("real.bin", link);
+    write_file_atomically(link, std::string_view("new"));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(contents(file), "new");
+    EXPECT_EQ(entries(), 4u) << "no temporary left behind";
+}
+
+// A private key must not scroll past on a screen.
+TEST_F(AtomicFileTest, ASecretIsNotWrittenToATerminal) {
+    const int terminal = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::grantpt(terminal), 0);
+    ASSERT_EQ(::unlockpt(terminal), 0);
+    const fs::path screen = ::ptsname(terminal);
+    EXPECT_EQ(testing::refusal_text_of([&] { write_file_atomically(screen, std::string_view("k"), FileAccess::OwnerOnly); }),
+              screen.string() + ": 这是终端：私钥等机密内容只写入文件");
+    ::close(terminal);
+}
+
+// Files written together are all replaced or none: when the second cannot be put in place, the
+// first gets back its old content, and a first file that did not exist before is gone again.
+TEST_F(AtomicFileTest, FilesCommittedTogetherAreAllReplacedOrNone) {
+    const fs::path existing = folder_ / "signature.hex";
+    const fs::path fresh = folder_ / "fresh.pem";
+    const fs::path blocked = folder_ / "image_signed.hex";
+    write_file_atomically(existing, std::string_view("old signature"));
+    for (const fs::path& first : {existing, fresh}) {
+        AtomicFile one(first);
+        AtomicFile two(blocked);
+        one.write(std::string_view("new"));
+        two.write(std::string_view("new"));
+        fs::create_directories(blocked / "inside");  // taken after the writers began: the rename fails
+        EXPECT_TRUE(testing::refusal_text_of([&] { commit_together({&one, &two}); }).starts_with(blocked.string() + ": "));
+        fs::remove_all(blocked);
+    }
+    EXPECT_EQ(contents(existing), "old signature");
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(entries(), 1u) << "no temporary or kept copy left behind";
+
+    AtomicFile one(existing);
+    AtomicFile two(blocked);
+    one.write(std::string_view("pair 1"));
+    two.write(std::string_view("pair 2"));
+    commit_together({&one, &two});
+    EXPECT_EQ(contents(existing), "pair 1");
+    EXPECT_EQ(contents(blocked), "pair 2");
+    EXPECT_EQ(entries(), 2u);
 }
 
 }  // namespace

@@ -52,11 +52,11 @@ TEST(CsvReader, ReadsRecordsQuotesAndLineEnds) {
         {"byte-order mark skipped", "\xEF\xBB\xBF\"uid\",id\n", {{{"uid", "id"}, 1, ""}}},
         {"a partial byte-order mark is text", "\xEF\xBBx,y\n", {{{"\xEF\xBBx", "y"}, 1, ""}}},
         {"a quote inside an unquoted field", "ab\"c,d\ne\n",
-         {{{"ab\"c", "d"}, 1, "a double quote inside an unquoted field"}, {{"e"}, 2, ""}}},
+         {{{"ab\"c", "d"}, 1, "未加引号的字段中有双引号"}, {{"e"}, 2, ""}}},
         {"text after a closing quote", "\"ab\"c,d\n",
-         {{{"abc", "d"}, 1, "text after the closing double quote of a field"}}},
+         {{{"abc", "d"}, 1, "字段的右双引号之后还有文字"}}},
         {"a quote left open", "a\n\"bc,d\ne\n",
-         {{{"a"}, 1, ""}, {{"bc,d\ne\n"}, 2, "a quoted field is not closed at the end of the input"}}},
+         {{{"a"}, 1, ""}, {{"bc,d\ne\n"}, 2, "引号中的字段到输入结束仍未闭合"}}},
     };
     for (const ReadCase& c : cases) {
         EXPECT_EQ(read_all(c.text), c.expected) << c.what;
@@ -69,7 +69,7 @@ TEST(CsvReader, AnOverlongRecordEndsAtTheNextLineBreak) {
     const std::vector<ReadRecord> records = read_all("a\n" + stray + "b,c\n");
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[1].line, 2u);
-    EXPECT_EQ(records[1].fault, "the record is longer than 65536 bytes");
+    EXPECT_EQ(records[1].fault, "记录超过65536字节");
     EXPECT_EQ(records[2], (ReadRecord{{"lost"}, 3, ""}));  // reading goes on after that line
     EXPECT_EQ(records[3], (ReadRecord{{"b", "c"}, 4, ""}));
 

@@ -79,6 +79,20 @@ TEST(CustomDH, RefusesAPublicValueOutsideTwoToPMinusTwo) {
     EXPECT_EQ(CustomDH::compute_shared_secret(p - BigNumber(2), 2, p), BigNumber(4));
 }
 
+// One's own value 0, 1 or p - 1 gives the secret 1 or the peer's value: refused as the peer's is.
+TEST(CustomDH, RefusesAnOwnValueOutsideTwoToPMinusTwo) {
+    const BigNumber& p = oakley_group_1024().p;
+    const std::string peer = write_dh_key_text(DHKeyKind::Public, BigNumber(5));
+    for (const BigNumber& x : {BigNumber(0), BigNumber(1), p - BigNumber(1), p}) {
+        EXPECT_EQ(refusal_text_of([&] { CustomDH::compute_shared_secret(5, x, p); }), "私钥不在有效范围[2, p-2]内")
+            << x.to_hex();
+        EXPECT_EQ(refusal_text_of([&] {
+                      engine().compute_shared_secret_from_pem(write_dh_key_text(DHKeyKind::Private, x), peer, 1024);
+                  }),
+                  "私钥不在有效范围[2, p-2]内");
+    }
+}
+
 // A length without a fixed group gets one group for the engine's life, also when several threads
 // ask for it at once, so a 512-bit exchange agrees.
 TEST(CustomDH, GeneratesOneGroupForALengthWithoutAFixedOne) {

@@ -4,6 +4,8 @@
 
 #include <random>
 
+#include "core/engines/openssl_handles.h"
+#include "core/engines/pem_keys.h"
 #include "core/engines/prime_curve.h"
 #include "core/engines/sm2_signature.h"
 #include "core/tools/hex_text.h"
@@ -131,6 +133,49 @@ TEST(CustomECDSA_SM2P256V1, FailedChecks) {
                                        key.public_hex.substr(0, 126) + "zz", std::string()}) {
         EXPECT_FALSE(sm2.verify(bad_key, MESSAGE, signature)) << bad_key;
     }
+}
+
+// Keys of other curves and types carry the same DER shapes (an OCTET STRING of 32 bytes, a point
+// of 65 bytes), but they are no SM2 keys: refused for signing, for the public key and for the
+// check, while OpenSSL's own SM2 texts read.
+TEST(CustomECDSA_SM2P256V1, RefusesKeysOfOtherCurvesAndTypes) {
+    const CustomECDSA_SM2P256V1 sm2;
+    const auto texts_of = [](EVP_PKEY* key) { return KeyPairText{private_key_pem(key), public_key_pem(key)}; };
+    const EvpPkeyPtr p256(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
+    const EvpPkeyPtr k256(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "secp256k1"));
+    const EvpPkeyPtr ed25519(EVP_PKEY_Q_keygen(nullptr, nullptr, "ED25519"));
+    for (EVP_PKEY* other : {p256.get(), k256.get(), ed25519.get()}) {
+        const KeyPairText texts = texts_of(other);
+        EXPECT_EQ(testing::refusal_text_of([&] { sm2.sign(texts.private_key, MESSAGE); }),
+                  "SM2签名失败: 无法从PEM格式中提取私钥") << EVP_PKEY_get0_type_name(other);
+        EXPECT_EQ(testing::refusal_text_of([&] { sm2.public_key(texts.private_key); }), "无法从PEM格式中提取私钥");
+        EXPECT_EQ(testing::refusal_text_of([&] { sm2.check_public_key(texts.public_key); }), "无法读取SM2公钥");
+    }
+    const EvpPkeyPtr openssl_sm2(EVP_PKEY_Q_keygen(nullptr, nullptr, "SM2"));
+    const KeyPairText texts = texts_of(openssl_sm2.get());
+    EXPECT_TRUE(sm2.verify(texts.public_key, MESSAGE, sm2.sign(texts.private_key, MESSAGE)));
+    EXPECT_EQ(sm2.public_key(texts.private_key), texts.public_key.substr(0, texts.public_key.size() - 1));
+}
+
+// e is reduced piece by piece: the same as the whole message read as one integer, at every piece
+// boundary, and a message past OpenSSL's 64 MiB limit for one integer signs as its residue does
+// (2^(8k) mod n, computed by OpenSSL, is the residue of 01 followed by k zero bytes).
+TEST(CustomECDSA_SM2P256V1, MessagesOfAnyLengthReduceToTheirResidue) {
+    const BigNumber& n = sm2p256v1_curve().n;
+    std::mt19937 generator(81);
+    for (const std::size_t length : {0, 1, 31, 32, 33, 4095, 4096, 4097, 12289}) {
+        const Bytes message = testing::random_bytes(generator, length);
+        EXPECT_EQ(sm2_message_residue(message), BigNumber::from_bytes(message).mod(n)) << length;
+    }
+    const std::size_t zeros = std::size_t{65} << 20;
+    Bytes large(zeros + 1, 0x00);
+    large[0] = 0x01;
+    const BigNumber residue = BigNumber(2).mod_exp(BigNumber(static_cast<std::int64_t>(8 * zeros)), n);
+    const KeyTexts key = key_texts(sm2_provider().generate_keypair().private_key);
+    const CustomECDSA_SM2P256V1 sm2;
+    const Bytes signature = sm2.sign(key.pem.private_key, large);
+    EXPECT_TRUE(testing::openssl_sm2_verify(key.pem.public_key, residue.to_bytes(32), signature));
+    EXPECT_TRUE(sm2.verify(key.public_hex, large, signature));
 }
 
 TEST(CustomECDSA_SM2P256V1, SigningRefusals) {

@@ -58,18 +58,27 @@ TEST(DHKeyText, ReadsWhatItWritesAlsoWithCarriageReturnsAndIndentation) {
     }
 }
 
-TEST(DHKeyText, TakesTheKindFromTheWordsOfTheBeginLine) {
+TEST(DHKeyText, TakesTheKindFromTheBeginLine) {
     const std::pair<const char*, std::optional<DHKeyKind>> cases[] = {
-        {"-----BEGIN PRIVATE KEY-----\nAQAB\n-----END PRIVATE KEY-----", DHKeyKind::Private},
-        {"-----BEGIN PUBLIC KEY-----\nAQAB\n-----END PUBLIC KEY-----", DHKeyKind::Public},
+        {"-----BEGIN DH PRIVATE KEY-----\nAQAB\n-----END DH PRIVATE KEY-----", DHKeyKind::Private},
+        {"-----BEGIN DH PUBLIC KEY-----\nAQAB\n-----END DH PUBLIC KEY-----", DHKeyKind::Public},
         {"-----BEGIN DH PRIVATE KEY-----", DHKeyKind::Private},  // no body: a kind alone
-        {"-----BEGIN CERTIFICATE-----", std::nullopt},
         {"AQAB", std::nullopt},  // no BEGIN line: nothing is body
     };
     for (const auto& [text, kind] : cases) {
         const DHKeyRecord record = read_dh_key_text(text);
         EXPECT_EQ(record.kind, kind) << text;
         EXPECT_EQ(record.value.has_value(), std::string_view(text).find("AQAB\n") != std::string_view::npos) << text;
+    }
+}
+
+// Other keys' armour shares the words PRIVATE and PUBLIC, but their bodies are no DH values.
+TEST(DHKeyText, RefusesTheTextsOfOtherKeys) {
+    for (const char* label : {"PRIVATE KEY", "PUBLIC KEY", "RSA PRIVATE KEY", "EC PRIVATE KEY", "CERTIFICATE", "KEY",
+                              "DH PARAMETERS"}) {
+        const std::string text = "-----BEGIN " + std::string(label) + "-----\nAQAB\n-----END " + label + "-----";
+        EXPECT_EQ(refusal_text_of([&] { read_dh_key_text(text); }),
+                  "无法解析PEM密钥内容: 不是DH密钥: -----BEGIN " + std::string(label) + "-----");
     }
 }
 
@@ -86,8 +95,6 @@ TEST(DHKeyText, JoinsTheBodiesOfAllBlocksAndSkipsForeignCharacters) {
 TEST(DHKeyText, RefusesAnUnreadableBody) {
     const std::string cut_padding = "-----BEGIN DH PUBLIC KEY-----\n/w\n-----END DH PUBLIC KEY-----";
     EXPECT_TRUE(refusal_text_of([&] { read_dh_key_text(cut_padding); }).starts_with("无法解析PEM密钥内容: 无效的Base64文本"));
-    EXPECT_EQ(refusal_text_of([] { read_dh_key_text("-----BEGIN KEY-----\nAQAB\n-----END KEY-----"); }),
-              "无法解析PEM密钥内容: 缺少密钥类型");
     EXPECT_EQ(refusal_text_of([] { read_dh_key_text("-----BEGIN DH PUBLIC KEY-----\n!!\n-----END DH PUBLIC KEY-----"); }),
               "无法解析PEM密钥内容: 密钥内容为空");
 }

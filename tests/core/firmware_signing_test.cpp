@@ -10,6 +10,7 @@
 #include "intel_hex_test_support.h"
 #include "refusal_text.h"
 #include "signature_test_keys.h"
+#include "write_failure.h"
 
 namespace ostrel {
 namespace {
@@ -123,8 +124,9 @@ TEST_F(FirmwareSigningTest, VerificationDialogRefusesBadNumbersThenAMissingSigna
     EXPECT_EQ(refusal("0x", "0x40000", existing), "请输入有效的数字");
     EXPECT_EQ(refusal("0x08000000", "4 0000", "/no/such/signature.hex"), "请输入有效的数字");
     EXPECT_EQ(refusal("08000000", "40000", ""), "请选择有效的签名文件");
-    EXPECT_EQ(refusal("08000000", "40000", (folder_.path() / "missing.hex").string()), "请选择有效的签名文件");
-    EXPECT_EQ(refusal("08000000", "40000", folder_.path().string()), "请选择有效的签名文件");
+    EXPECT_EQ(refusal("08000000", "40000", (folder_.path() / "missing.hex").string()),
+              "请选择有效的签名文件: " + (folder_.path() / "missing.hex").string());
+    EXPECT_EQ(refusal("08000000", "40000", folder_.path().string()), "请选择有效的签名文件: " + folder_.path().string());
     const FirmwareVerificationRange range = read_verification_parameters("08000000", "0X40000", " " + existing + "\n");
     EXPECT_EQ(range.start, 0x08000000u);
     EXPECT_EQ(range.length, 0x40000u);
@@ -269,13 +271,33 @@ TEST_F(FirmwareSigningTest, FailedWritesLeaveNoPartialFile) {
                   ": No such file or directory");
     EXPECT_EQ(folder_.entries(), 1u);
 
-    // The signed image's name is taken by a folder: signature.hex, written first, stays.
+    // The signed image's name is taken by a folder: signature.hex is not written either.
     fs::create_directories(signed_image_ / "inside");
     request.output_folder.clear();
-    EXPECT_TRUE(refusal_text_of([&] { process_hex_file_signing(request); })
-                    .starts_with("签名处理失败: 创建signed.hex文件失败: " + signed_image_.string() + ": "));
-    EXPECT_EQ(read_signature_from_hex_file(folder_.path() / "signature.hex").size(), 64u);
-    EXPECT_EQ(folder_.entries(), 3u);
+    EXPECT_EQ(refusal_text_of([&] { process_hex_file_signing(request); }),
+              "签名处理失败: 创建signed.hex文件失败: " + signed_image_.string() + ": Is a directory");
+    EXPECT_EQ(folder_.entries(), 2u);
+}
+
+// signature.hex and the signed image are a pair that verifies together: a signing that fails
+// for any reason, before or while writing, leaves the earlier pair exactly as it was.
+TEST_F(FirmwareSigningTest, AFailedSigningLeavesTheEarlierPairAsItWas) {
+    const Scheme& ed25519 = scheme_named("EdDSA");
+    const FirmwareSigningResult first = process_hex_file_signing(signing(ed25519));
+    const std::string signature = testing::file_contents(first.signature_path);
+    const std::string signed_image = testing::file_contents(first.signed_image_path);
+    ASSERT_LT(signature.size(), signed_image.size());
+
+    // A fill address where the signature does not fit is found before anything is written.
+    EXPECT_EQ(refusal_text_of([&] { process_hex_file_signing(signing(ed25519, {START, LENGTH, 0xFFFFFFF0})); }),
+              "签名处理失败: 创建signed.hex文件失败: 签名填充位置超出32位地址空间");
+    // The disk fills up after the new signature.hex is complete, while the signed image is written.
+    EXPECT_EQ(testing::refusal_text_with_file_size_limit(
+                  signature.size(), [&] { process_hex_file_signing(signing(ed25519, {START + 1, LENGTH, FILL})); }),
+              "签名处理失败: " + signed_image_.string() + ": File too large");
+    EXPECT_EQ(testing::file_contents(first.signature_path), signature);
+    EXPECT_EQ(testing::file_contents(first.signed_image_path), signed_image);
+    EXPECT_EQ(folder_.entries(), 3u) << "no temporary left behind";
 }
 
 TEST_F(FirmwareSigningTest, WritesIntoAnotherFolderWhenAsked) {

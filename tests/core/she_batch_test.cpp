@@ -82,7 +82,7 @@ TEST(SheBatch, BlankKeyCellsAreRefusedWhileBlankNumbersTakeTheFormsDefaults) {
     EXPECT_EQ(lines[3], ",4,1,1,0," + key + "," + no_messages + she_batch_blank_key_message("kid"));
     EXPECT_EQ(lines[4], ",,,,," + key + "," + key + "," + command_messages({key, key, "", "", "", "", ""}) + ",");
     EXPECT_EQ(she_batch_blank_key_message("kid"),
-              "kid is blank: a batch row must give its key (the all-zero default is not used)");
+              "kid为空：批处理的每一行都必须给出密钥（不使用全零的默认值）");
     EXPECT_EQ(batch.totals.refused, 3u);
 }
 
@@ -141,24 +141,24 @@ TEST(SheBatch, MalformedRowsAreRefusedAndTheBatchGoesOn) {
     std::vector<std::string> lines;
     while (std::getline(out, line)) lines.push_back(line);
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[1], "1,2,3,,,,,,,,,,line 2: 3 fields where the header names 7");
-    EXPECT_EQ(lines[2], WORKED_EXAMPLE_ROW + ",,,,,,line 4: 8 fields where the header names 7");
-    EXPECT_EQ(lines[3], "\"0\"\"1\",4,1,1,0,,,,,,,,line 5: a double quote inside an unquoted field");
+    EXPECT_EQ(lines[1], "1,2,3,,,,,,,,,,第2行：有3个字段，标题行有7列");
+    EXPECT_EQ(lines[2], WORKED_EXAMPLE_ROW + ",,,,,,第4行：有8个字段，标题行有7列");
+    EXPECT_EQ(lines[3], "\"0\"\"1\",4,1,1,0,,,,,,,,第5行：未加引号的字段中有双引号");
     EXPECT_EQ(lines[4], WORKED_EXAMPLE_ROW + "," + WORKED_EXAMPLE_MESSAGES + ",");
     EXPECT_EQ(batch.totals.rows, 4u);
     EXPECT_EQ(batch.totals.refused, 3u);
 }
 
 TEST(SheBatch, RefusesAnInputWithoutTheColumns) {
-    const std::string names = "uid, id, authid, cid, fid, kauth and kid";
+    const std::string names = "uid、id、authid、cid、fid、kauth和kid";
     const std::pair<std::string, std::string> cases[] = {
-        {"", "the input is empty: its first line must name the columns " + names},
-        {"\n,,\n", "the input is empty: its first line must name the columns " + names},
-        {"uid,id,authid,cid,fid,kauth\n", "the header line names no column kid (it must name " + names + ")"},
-        {"uid,id,authid,cid,fid,kauth,kid,ID\n", "the header line names the column id twice"},
+        {"", "输入为空：第一行必须列出列名" + names},
+        {"\n,,\n", "输入为空：第一行必须列出列名" + names},
+        {"uid,id,authid,cid,fid,kauth\n", "标题行缺少列kid（必须列出" + names + "）"},
+        {"uid,id,authid,cid,fid,kauth,kid,ID\n", "标题行两次列出列id"},
         {"uid,id,authid,cid,fid,kauth,kid,M1,error\n",
-         "the header line already names a column m1: the input must not be the output of a batch"},
-        {"uid,id,\"authid\"x,cid,fid,kauth,kid\n", "line 1: text after the closing double quote of a field"},
+         "标题行已有列m1：输入不能是批处理的输出"},
+        {"uid,id,\"authid\"x,cid,fid,kauth,kid\n", "第1行：字段的右双引号之后还有文字"},
     };
     for (const auto& [input, refusal] : cases) {
         bool written = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/box_titles.h"
+#include "core/engines/pem_keys.h"
 #include "core/engines/rsa_signature.h"
 #include "core/engines/sm2_crypto_provider.h"
 #include "core/tools/hex_text.h"
@@ -146,9 +147,12 @@ TEST(SignaturePage, SigningRefusals) {
     EXPECT_EQ(refusal(rsa, rsa_key, "123"), "消息必须是有效的十六进制格式");
     EXPECT_EQ(refusal(settings_of(RSA_PSS, P256, "SM3"), rsa_key, "1234"), "签名生成失败: 不支持的哈希算法: SM3");
     EXPECT_EQ(refusal(rsa, "junk", "1234"), "签名生成失败: 无法读取PEM格式的私钥");
-    EXPECT_EQ(refusal(settings_of(ECDSA), rsa_key, "1234"), "ECDSA签名失败: ECDSA签名失败: 私钥不是P-256椭圆曲线密钥");
+    EXPECT_EQ(refusal(settings_of(ECDSA), rsa_key, "1234"), "ECDSA签名失败: 私钥不是P-256椭圆曲线密钥");
     EXPECT_EQ(refusal(settings_of(ECDSA, SM2), "0", "1234"), "ECDSA签名失败: SM2签名失败: 私钥必须在1到n-2之间");
-    EXPECT_EQ(refusal(settings_of(EdDSA), "00ff", "1234"), "EdDSA签名失败: EdDSA签名失败: 私钥必须是32字节");
+    EXPECT_EQ(refusal(settings_of(EdDSA), "00ff", "1234"), "EdDSA签名失败: 私钥必须是32字节");
+    // Too short for the digest and salt: the product's words, not OpenSSL's internal code.
+    const EvpPkeyPtr rsa512(EVP_PKEY_Q_keygen(nullptr, nullptr, "RSA", std::size_t{512}));
+    EXPECT_EQ(refusal(settings_of(RSA_PSS), private_key_pem(rsa512.get()), "1234"), "签名生成失败: RSA密钥太短，容不下摘要和盐");
 }
 
 // Blanks and line breaks between the pairs do not count; PKCS#1 v1.5 signatures repeat, and

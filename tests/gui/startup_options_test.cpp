@@ -1,5 +1,9 @@
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -68,6 +72,20 @@ private slots:
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
         QVERIFY(!fast_startup_requested({"ostreldravik"}, pipe));
         QVERIFY(!fast_startup_requested({"ostreldravik"}, folder.path()));
+    }
+
+    // Help and version are printed instead of a window, which they never need.
+    void help_and_version_instead_of_the_window() {
+        const auto answer = [](std::vector<const char*> arguments) {
+            arguments.insert(arguments.begin(), "ostreldravik");
+            return text_instead_of_window(static_cast<int>(arguments.size()), arguments.data());
+        };
+        const std::optional<std::string> help = answer({"--fast", "--help"});
+        QVERIFY(help && help->find("Usage: ostreldravik [--fast]\n") != std::string::npos);
+        QCOMPARE(answer({"-h"}), help);
+        QCOMPARE(answer({"--version"}), std::optional<std::string>("Ostrel_Dravik V1.0.0\n"));
+        QCOMPARE(answer({"--fast"}), std::nullopt);
+        QCOMPARE(answer({}), std::nullopt);
     }
 
     void command_line_wins_over_config() {

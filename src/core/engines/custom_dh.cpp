@@ -43,6 +43,7 @@ BigNumber CustomDH::generate_public_key(const BigNumber& x, const BigNumber& g, 
 
 BigNumber CustomDH::compute_shared_secret(const BigNumber& other, const BigNumber& x, const BigNumber& p) {
     if (other < BigNumber(2) || other > p - BigNumber(2)) throw Error("对方公钥不在有效范围[2, p-2]内");
+    if (x < BigNumber(2) || x > p - BigNumber(2)) throw Error("私钥不在有效范围[2, p-2]内");
     return other.mod_exp(x, p);
 }
 

@@ -43,7 +43,8 @@ public:
     // y = g^x mod p.
     static BigNumber generate_public_key(const BigNumber& x, const BigNumber& g, const BigNumber& p);
     // other^x mod p. Throws Error when `other` is outside [2, p - 2]: 0, 1 and p - 1 give a
-    // secret anyone can guess, and values of p or more are no group element.
+    // secret anyone can guess, and values of p or more are no group element; then the same for
+    // one's own x ("私钥不在有效范围[2, p-2]内"), for which 0 and p - 1 give the secret 1.
     static BigNumber compute_shared_secret(const BigNumber& other, const BigNumber& x, const BigNumber& p);
 
     DHKeyPair generate_keypair_pem(int key_length = DEFAULT_KEY_LENGTH) const;

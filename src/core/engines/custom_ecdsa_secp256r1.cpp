@@ -35,6 +35,12 @@ EvpPkeyPtr p256_private_key(std::string_view private_key_pem) {
     return key;
 }
 
+EvpPkeyPtr p256_public_key(std::string_view public_key_pem) {
+    EvpPkeyPtr key = read_public_key_pem(public_key_pem, "EC");
+    if (!is_p256_key(key.get())) throw Error("公钥不是P-256椭圆曲线密钥");
+    return key;
+}
+
 }  // namespace
 
 KeyPairText CustomECDSA_secp256r1::make_key() const {
@@ -65,11 +71,14 @@ Bytes CustomECDSA_secp256r1::sign(std::string_view private_key_pem, ByteView mes
     });
 }
 
+void CustomECDSA_secp256r1::check_public_key(std::string_view public_key_pem) const {
+    p256_public_key(public_key_pem);
+}
+
 bool CustomECDSA_secp256r1::verify(std::string_view public_key_pem, ByteView message, ByteView signature,
                                    std::string_view hash_name) const {
     try {
-        const EvpPkeyPtr key = read_public_key_pem(public_key_pem, "EC");
-        if (!is_p256_key(key.get())) return false;
+        const EvpPkeyPtr key = p256_public_key(public_key_pem);
         const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
         const bool valid =
             ctx && EVP_DigestVerifyInit_ex(ctx.get(), nullptr, digest_name(hash_name), nullptr, nullptr, key.get(),

@@ -25,6 +25,9 @@ public:
     // The DER signature (70 to 72 bytes as a rule) of an unencrypted PKCS#8 or SEC 1 private key;
     // Error "ECDSA签名失败: {error}".
     Bytes sign(std::string_view private_key_pem, ByteView message, std::string_view hash_name = "SHA-256") const;
+    // Reads a public key text as verify() does; Error "无法读取PEM格式的公钥" or
+    // "公钥不是P-256椭圆曲线密钥" when it cannot be used.
+    void check_public_key(std::string_view public_key_pem) const;
     // DER signatures only; every problem gives false.
     bool verify(std::string_view public_key_pem, ByteView message, ByteView signature,
                 std::string_view hash_name = "SHA-256") const;

@@ -30,7 +30,7 @@ std::optional<std::string> labelled_value(std::string_view text, std::string_vie
 BigNumber private_scalar_from_text(std::string_view key_text) {
     const std::string text = trim_text(key_text);
     if (contains(text, "-----BEGIN PRIVATE KEY-----")) {
-        const std::optional<Bytes> scalar = find_private_scalar(pem_body(text));
+        const std::optional<Bytes> scalar = read_sm2_private_scalar(pem_body(text));
         if (!scalar) throw Error("无法从PEM格式中提取私钥");
         return BigNumber::from_bytes(*scalar);
     }
@@ -43,7 +43,7 @@ CurvePoint public_point_from_text(std::string_view key_text) {
     const std::string text = trim_text(key_text);
     Bytes coordinates;
     if (contains(text, "-----BEGIN PUBLIC KEY-----")) {
-        const std::optional<Bytes> point = find_public_point(pem_body(text));
+        const std::optional<Bytes> point = read_sm2_public_point(pem_body(text));
         if (!point) return std::nullopt;
         coordinates.assign(point->begin() + 1, point->end());
     } else {
@@ -78,13 +78,23 @@ std::string CustomECDSA_SM2P256V1::public_key(std::string_view private_key_text)
 
 Bytes CustomECDSA_SM2P256V1::sign(std::string_view private_key_text, ByteView message) const {
     return with_error_prefix("SM2签名失败: ", [&] {
-        return sm2_sign_raw(private_scalar_from_text(private_key_text), BigNumber::from_bytes(message));
+        return sm2_sign_raw(private_scalar_from_text(private_key_text), sm2_message_residue(message));
     });
+}
+
+void CustomECDSA_SM2P256V1::check_public_key(std::string_view public_key_text) const {
+    CurvePoint point;
+    try {
+        point = public_point_from_text(public_key_text);
+    } catch (const std::exception&) {
+    }
+    if (!point) throw Error("无法读取SM2公钥");
+    if (!is_on_curve(point, sm2p256v1_curve())) throw Error("公钥不在SM2曲线上");
 }
 
 bool CustomECDSA_SM2P256V1::verify(std::string_view public_key_text, ByteView message, ByteView signature) const {
     try {
-        return sm2_verify_raw(public_point_from_text(public_key_text), BigNumber::from_bytes(message), signature);
+        return sm2_verify_raw(public_point_from_text(public_key_text), sm2_message_residue(message), signature);
     } catch (const std::exception&) {
         return false;
     }

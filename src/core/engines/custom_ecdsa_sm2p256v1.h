@@ -29,6 +29,9 @@ public:
     std::string public_key(std::string_view private_key_text) const;
     // Error "SM2签名失败: {error}".
     Bytes sign(std::string_view private_key_text, ByteView message) const;
+    // Reads a public key text as verify() does; Error "无法读取SM2公钥" for a text that holds no
+    // SM2 point (a key of another curve or type included), "公钥不在SM2曲线上" for a point off it.
+    void check_public_key(std::string_view public_key_text) const;
     // A signature of other than 64 bytes, r or s outside [1, n - 1], an unreadable key or a
     // point off the curve give false.
     bool verify(std::string_view public_key_text, ByteView message, ByteView signature) const;

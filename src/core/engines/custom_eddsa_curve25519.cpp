@@ -71,6 +71,10 @@ Bytes CustomEdDSA_Curve25519::sign(std::string_view private_key_text, ByteView m
     });
 }
 
+void CustomEdDSA_Curve25519::check_public_key(std::string_view public_key_text) const {
+    public_key_from_text(public_key_text);
+}
+
 bool CustomEdDSA_Curve25519::verify(std::string_view public_key_text, ByteView message, ByteView signature) const {
     try {
         if (signature.size() != SIGNATURE_SIZE) return false;

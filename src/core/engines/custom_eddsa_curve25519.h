@@ -23,6 +23,9 @@ public:
     std::string public_key(std::string_view private_key_text) const;
     // Error "EdDSA签名失败: {error}", e.g. "私钥必须是32字节" for a hex key of another length.
     Bytes sign(std::string_view private_key_text, ByteView message) const;
+    // Reads a public key text as verify() does; Error "公钥必须是32字节", "公钥不是Ed25519密钥", ...
+    // when it cannot be used.
+    void check_public_key(std::string_view public_key_text) const;
     // A hex key of other than 32 bytes, a signature of other than 64 bytes and every other
     // problem give false.
     bool verify(std::string_view public_key_text, ByteView message, ByteView signature) const;

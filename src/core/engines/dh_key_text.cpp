@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "core/error_prefix.h"
+#include "core/input_excerpt.h"
 #include "core/tools/base64.h"
 #include "core/tools/utf8.h"
 
@@ -17,8 +18,7 @@ bool is_base64_character(char c) {
            c == '=';
 }
 
-BigNumber decode_body(const std::string& body, const std::optional<DHKeyKind>& kind) {
-    if (!kind) throw Error("缺少密钥类型");
+BigNumber decode_body(const std::string& body) {
     std::string base64;
     for (char c : body) {
         if (is_base64_character(c)) base64.push_back(c);
@@ -26,6 +26,15 @@ BigNumber decode_body(const std::string& body, const std::optional<DHKeyKind>& k
     const Bytes bytes = base64_decode(base64);
     if (bytes.empty()) throw Error("密钥内容为空");
     return BigNumber::from_bytes(bytes);
+}
+
+// Only the two DH labels: another key's text (RSA, EC, Ed25519, PKCS#8) is no DH key, whatever
+// words its label shares with them.
+DHKeyKind kind_of_begin_line(const std::string& line) {
+    for (const DHKeyKind kind : {DHKeyKind::Private, DHKeyKind::Public}) {
+        if (line == "-----BEGIN " + std::string(label_of(kind)) + "-----") return kind;
+    }
+    throw Error("无法解析PEM密钥内容: 不是DH密钥: " + input_excerpt(line));
 }
 
 }  // namespace
@@ -57,11 +66,7 @@ DHKeyRecord read_dh_key_text(std::string_view text) {
         start = end + 1;
         if (line.starts_with("-----BEGIN")) {
             in_body = true;
-            if (line.find("PRIVATE") != std::string::npos) {
-                record.kind = DHKeyKind::Private;
-            } else if (line.find("PUBLIC") != std::string::npos) {
-                record.kind = DHKeyKind::Public;
-            }
+            record.kind = kind_of_begin_line(line);
         } else if (line.starts_with("-----END")) {
             in_body = false;
         } else if (in_body && !line.empty()) {
@@ -70,7 +75,7 @@ DHKeyRecord read_dh_key_text(std::string_view text) {
         }
     }
     if (has_body) {
-        record.value = with_error_prefix("无法解析PEM密钥内容: ", [&] { return decode_body(body, record.kind); });
+        record.value = with_error_prefix("无法解析PEM密钥内容: ", [&] { return decode_body(body); });
     }
     return record;
 }

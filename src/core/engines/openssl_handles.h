@@ -58,7 +58,9 @@ using BioPtr = std::unique_ptr<BIO, BioFree>;
 using OsslParamBldPtr = std::unique_ptr<OSSL_PARAM_BLD, OsslParamBldFree>;
 using OsslParamPtr = std::unique_ptr<OSSL_PARAM, OsslParamFree>;
 
-// The reason OpenSSL gives for its most recent failure (and clears its error queue).
+// Why OpenSSL's most recent operation failed (its error queue is cleared): the failures a user's
+// input causes in the product's words ("RSA密钥太短，容不下摘要和盐"), any other as
+// "OpenSSL操作失败: {OpenSSL's reason}", never OpenSSL's internal code.
 std::string openssl_error_text();
 
 // A read-only memory BIO over `text`, which must outlive it (PEM readers).

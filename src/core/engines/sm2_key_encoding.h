@@ -18,12 +18,13 @@ inline constexpr std::size_t SM2_PUBLIC_KEY_DER_SIZE = 91;
 Bytes sm2_private_key_der(ByteView scalar, ByteView point);
 Bytes sm2_public_key_der(ByteView point);
 
-// Where a key text's bytes hold the key, found as the SM2 engine finds it rather than by a full
-// DER reading, so the provider's own texts and other PKCS#8 / SubjectPublicKeyInfo texts of the
-// SM2 curve are read alike: the 32 bytes after the first 04 20 (OCTET STRING of 32 bytes) with
-// 32 bytes left, and the 65 bytes from the 04 of the first 03 42 00 04 (BIT STRING of an
-// uncompressed point). Nothing when there is no such place.
-std::optional<Bytes> find_private_scalar(ByteView der);
-std::optional<Bytes> find_public_point(ByteView der);
+// The key of a PKCS#8 PrivateKeyInfo or a SubjectPublicKeyInfo whose algorithm names SM2
+// (id-ecPublicKey with the SM2 curve, or the SM2 algorithm 1.2.156.10197.1.301 itself), so the
+// provider's own texts and those of other tools read alike: d as the 32 bytes of the inner
+// ECPrivateKey's OCTET STRING, and the uncompressed point 04 || X || Y (65 bytes). Nothing for
+// a key of another algorithm or curve (P-256, secp256k1, Ed25519, RSA) or bytes that are no
+// such structure.
+std::optional<Bytes> read_sm2_private_scalar(ByteView der);
+std::optional<Bytes> read_sm2_public_point(ByteView der);
 
 }  // namespace ostrel

@@ -2,6 +2,8 @@
 
 #include <openssl/ec.h>
 
+#include <algorithm>
+
 #include "core/engines/curve_group.h"
 #include "core/error.h"
 
@@ -41,6 +43,18 @@ BigNumber x_of_multiple_of_generator(const EC_GROUP* group, const BigNumber& k) 
 }
 
 }  // namespace
+
+BigNumber sm2_message_residue(ByteView message) {
+    // Horner's rule over pieces: e = e_high * 2^(8 * piece) + piece, all modulo n.
+    constexpr std::size_t PIECE = 4096;
+    const BigNumber& n = sm2p256v1_curve().n;
+    BigNumber residue;
+    for (std::size_t at = 0; at < message.size(); at += PIECE) {
+        const ByteView piece = message.subspan(at, std::min(PIECE, message.size() - at));
+        residue = ((residue << static_cast<int>(8 * piece.size())) + BigNumber::from_bytes(piece)).mod(n);
+    }
+    return residue;
+}
 
 void check_sm2_private_scalar(const BigNumber& private_scalar) {
     if (private_scalar < BigNumber(1) || private_scalar > sm2p256v1_curve().n - BigNumber(2)) {

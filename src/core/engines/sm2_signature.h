@@ -14,6 +14,11 @@ namespace ostrel {
 
 inline constexpr std::size_t SM2_SIGNATURE_SIZE = 64;  // r || s, 32 bytes each, big-endian
 
+// The message read as one big-endian integer, reduced modulo the order n: what the raw form's e
+// contributes to r, since r = (e + x1) mod n. Reduced piece by piece, so a message of any length
+// works (one integer of a whole firmware image would pass OpenSSL's limit of 64 MiB).
+BigNumber sm2_message_residue(ByteView message);
+
 // Throws Error "私钥必须在1到n-2之间" for a private scalar outside [1, n - 2], the range where
 // 1 + d has an inverse and d is not the negative of 1.
 void check_sm2_private_scalar(const BigNumber& private_scalar);

@@ -28,7 +28,7 @@ std::string column_name(std::string_view text) {
 std::string required_columns_text() {
     std::string text;
     for (std::size_t i = 0; i < SHE_BATCH_INPUT_COLUMNS.size(); ++i) {
-        if (i > 0) text += i + 1 == SHE_BATCH_INPUT_COLUMNS.size() ? " and " : ", ";
+        if (i > 0) text += i + 1 == SHE_BATCH_INPUT_COLUMNS.size() ? "和" : "、";
         text += SHE_BATCH_INPUT_COLUMNS[i];
     }
     return text;
@@ -39,7 +39,7 @@ bool all_empty(const std::vector<std::string>& fields) {
 }
 
 std::string at_line(std::uint64_t line, const std::string& reason) {
-    return "line " + std::to_string(line) + ": " + reason;
+    return "第" + std::to_string(line) + "行：" + reason;
 }
 
 std::string rows_text(std::uint64_t count) { return std::to_string(count) + (count == 1 ? " row" : " rows"); }
@@ -49,7 +49,7 @@ std::string rows_text(std::uint64_t count) { return std::to_string(count) + (cou
 SheBatch::SheBatch(std::istream& in) : reader_(in) {
     do {
         if (!reader_.next(record_)) {
-            throw Error("the input is empty: its first line must name the columns " + required_columns_text());
+            throw Error("输入为空：第一行必须列出列名" + required_columns_text());
         }
     } while (all_empty(record_.fields));
     if (!record_.fault.empty()) throw Error(at_line(record_.line, record_.fault));
@@ -58,19 +58,17 @@ SheBatch::SheBatch(std::istream& in) : reader_(in) {
     for (const std::string& field : record_.fields) names.push_back(column_name(field));
     for (std::string_view added : SHE_BATCH_ADDED_COLUMNS) {
         if (std::find(names.begin(), names.end(), added) != names.end()) {
-            throw Error("the header line already names a column " + std::string(added) +
-                        ": the input must not be the output of a batch");
+            throw Error("标题行已有列" + std::string(added) + "：输入不能是批处理的输出");
         }
     }
     for (std::size_t i = 0; i < SHE_BATCH_INPUT_COLUMNS.size(); ++i) {
         const std::string_view wanted = SHE_BATCH_INPUT_COLUMNS[i];
         const auto found = std::find(names.begin(), names.end(), wanted);
         if (found == names.end()) {
-            throw Error("the header line names no column " + std::string(wanted) + " (it must name " +
-                        required_columns_text() + ")");
+            throw Error("标题行缺少列" + std::string(wanted) + "（必须列出" + required_columns_text() + "）");
         }
         if (std::find(found + 1, names.end(), wanted) != names.end()) {
-            throw Error("the header line names the column " + std::string(wanted) + " twice");
+            throw Error("标题行两次列出列" + std::string(wanted));
         }
         column_of_[i] = static_cast<std::size_t>(found - names.begin());
     }
@@ -95,7 +93,7 @@ bool SheBatch::next(SheBatchRow& row) {
     if (!record_.fault.empty()) {
         error = at_line(row.line, record_.fault);
     } else if (width != input_width_) {
-        error = at_line(row.line, std::to_string(width) + " fields where the header names " + std::to_string(input_width_));
+        error = at_line(row.line, "有" + std::to_string(width) + "个字段，标题行有" + std::to_string(input_width_) + "列");
     } else {
         compute(row);
     }
@@ -155,7 +153,7 @@ SheBatchTotals run_she_batch_to_file(std::istream& in, const std::filesystem::pa
 }
 
 std::string she_batch_blank_key_message(std::string_view column) {
-    return std::string(column) + " is blank: a batch row must give its key (the all-zero default is not used)";
+    return std::string(column) + "为空：批处理的每一行都必须给出密钥（不使用全零的默认值）";
 }
 
 std::string she_batch_summary(const SheBatchTotals& totals) {

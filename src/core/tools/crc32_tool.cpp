@@ -10,6 +10,7 @@
 #include "core/error_prefix.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/input_file.h"
+#include "core/tools/trimmed_text_stream.h"
 #include "core/tools/utf8.h"
 
 namespace ostrel {
@@ -17,27 +18,45 @@ namespace {
 
 bool is_group_separator(char c) { return c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-// Reads the text in place. Blanks and line feeds count nowhere, so a pair may be split by them;
-// tab, carriage return, vertical tab and form feed are skipped only between pairs.
-Bytes read_hex_groups(std::string_view text) {
-    std::size_t at = 0;
-    // The next character that is not a blank or a line feed, or -1 at the end.
-    const auto next = [&]() -> int {
-        while (at < text.size() && (text[at] == ' ' || text[at] == '\n')) ++at;
-        return at < text.size() ? static_cast<unsigned char>(text[at++]) : -1;
-    };
-    Bytes out;
-    out.reserve(text.size() / 2);
-    for (int first = next(); first >= 0; first = next()) {
-        if (is_group_separator(static_cast<char>(first))) continue;
-        const int second = next();
-        const int high = hex_digit_value(static_cast<char>(first));
-        const int low = second < 0 ? -1 : hex_digit_value(static_cast<char>(second));
-        if (high < 0 || low < 0) throw Error("无效的十六进制数据");
-        out.push_back(static_cast<std::uint8_t>(high << 4 | low));
+[[noreturn]] void refuse_data() { throw Error("无效的十六进制数据"); }
+
+// Reads the text as it comes, piece by piece, into the CRC. Blanks and line feeds count nowhere,
+// so a pair may be split by them (also across pieces); tab, carriage return, vertical tab and
+// form feed are skipped only between pairs.
+class HexGroupCrc {
+public:
+    void feed(std::string_view text) {
+        std::uint8_t bytes[4096];
+        std::size_t count = 0;
+        for (const char c : text) {
+            if (c == ' ' || c == '\n') continue;
+            if (high_ < 0) {
+                if (is_group_separator(c)) continue;
+                high_ = hex_digit_value(c);
+                if (high_ < 0) refuse_data();
+                continue;
+            }
+            const int low = hex_digit_value(c);
+            if (low < 0) refuse_data();
+            bytes[count++] = static_cast<std::uint8_t>(high_ << 4 | low);
+            high_ = -1;
+            if (count == sizeof bytes) {
+                crc_.update(ByteView(bytes, count));
+                count = 0;
+            }
+        }
+        crc_.update(ByteView(bytes, count));
     }
-    return out;
-}
+
+    Crc32Result finish() {
+        if (high_ >= 0) refuse_data();  // half a pair at the end
+        return crc32_result(crc_.value());
+    }
+
+private:
+    CustomCRC32 crc_;
+    int high_ = -1;  // the first digit of a pair, while its second is awaited
+};
 
 std::string upper_hex_word(std::uint32_t value) {
     std::array<char, 9> hex;
@@ -68,7 +87,15 @@ Crc32Result calculate_crc32(std::string_view data_text) {
     // exactly when nothing but blanks and line feeds was typed.
     const std::string_view text = trimmed_view(data_text);
     if (text.empty()) throw Error("请输入需要检验的数据");
-    return crc32_result(CustomCRC32().compute(read_hex_groups(text)));
+    HexGroupCrc crc;
+    crc.feed(text);
+    return crc.finish();
+}
+
+std::optional<Crc32Result> calculate_crc32(std::istream& data_text) {
+    HexGroupCrc crc;
+    if (!stream_trimmed_text(data_text, [&crc](std::string_view piece) { crc.feed(piece); })) return std::nullopt;
+    return crc.finish();
 }
 
 Crc32Result calculate_crc32_of_file(const std::filesystem::path& path) {

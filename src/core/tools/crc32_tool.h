@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,10 @@ Crc32ModelText crc32_model_text();
 // space) or "无效的十六进制数据". Reading rule: blanks and line feeds are removed anywhere;
 // tab, carriage return, vertical tab and form feed are skipped between two-digit groups only.
 Crc32Result calculate_crc32(std::string_view data_text);
+
+// The same for a text of any length read piece by piece (standard input), in flat memory;
+// nullopt when it holds nothing but white space. A read error throws out of `data_text`.
+std::optional<Crc32Result> calculate_crc32(std::istream& data_text);
 
 // The CRC of a file's bytes, read piece by piece (any size); Error
 // "计算失败: 无法读取文件: {path}: {the operating system's reason}" when it cannot be read.

@@ -2,6 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -20,7 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view SIGNING_PREFIX = "签名处理失败: ";
-constexpr std::string_view VERIFICATION_PREFIX = "处理Hex文件验证失败: ";
+constexpr std::string_view SIGNATURE_FILE_FAILURE = "保存signature.hex文件失败: ";
+constexpr std::string_view SIGNED_IMAGE_FAILURE = "创建signed.hex文件失败: ";
+constexpr std::string_view VERIFICATION_PREFIX = FIRMWARE_CHECK_FAILURE_PREFIX;
 
 std::string address_text(std::uint64_t address) {
     char text[24];
@@ -35,8 +38,7 @@ std::string range_text(std::uint64_t start, std::uint64_t length) {
 
 // signature.hex written over the image (an image that is itself named so) would destroy it.
 void refuse_replacing_image(const fs::path& image, const fs::path& output) {
-    std::error_code ec;
-    if (fs::equivalent(image, output, ec)) throw Error("输出文件不能覆盖原始Hex文件: " + path_text(output));
+    if (same_file(image, output)) throw Error("输出文件不能覆盖原始Hex文件: " + path_text(output));
 }
 
 // The folder the notice names: absolute, as the file dialog would give it.
@@ -100,9 +102,25 @@ FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& req
             return sign_bytes(request.settings, key, data, SignatureUse::FirmwareImage);
         });
     }  // the signed range's copy is freed before the image is written out
+    // The two files are a pair that verifies together: every check runs before either is
+    // written, and both are replaced in one step or neither is.
     with_error_prefix(SIGNING_PREFIX, [&] {
-        save_signature_hex_file(signature, result.signature_path);
-        create_signed_hex_file(std::move(image), signature, range.fill_address, result.signed_image_path);
+        with_error_prefix(SIGNATURE_FILE_FAILURE, [&] { check_signature_fits_file(signature); });
+        with_error_prefix(SIGNED_IMAGE_FAILURE, [&] {
+            check_fill_address(range.fill_address, signature.size());
+            if (!signature.empty()) image.write(static_cast<std::uint32_t>(range.fill_address), signature);
+        });
+        const auto signature_file = with_error_prefix(SIGNATURE_FILE_FAILURE, [&] {
+            auto file = std::make_unique<AtomicFile>(result.signature_path);
+            write_signature_records(*file, signature);
+            return file;
+        });
+        const auto signed_image_file = with_error_prefix(SIGNED_IMAGE_FAILURE, [&] {
+            auto file = std::make_unique<AtomicFile>(result.signed_image_path);
+            write_image_records(*file, image);
+            return file;
+        });
+        commit_together({signature_file.get(), signed_image_file.get()});
     });
     result.notice = signing_notice(result);
     result.overlap_warning = overlap_warning(range, signature.size(), result.signed_image_path);
@@ -116,7 +134,8 @@ FirmwareVerificationRange read_verification_parameters(std::string_view start_te
     if (!start || !length) throw Error("请输入有效的数字");
     const std::string path = trim_text(signature_path_text);
     std::error_code ec;
-    if (path.empty() || !fs::is_regular_file(fs::u8path(path), ec)) throw Error("请选择有效的签名文件");
+    if (path.empty()) throw Error("请选择有效的签名文件");
+    if (!fs::is_regular_file(fs::u8path(path), ec)) throw Error("请选择有效的签名文件: " + path_text(fs::u8path(path)));
     return {*start, *length, fs::u8path(path)};
 }
 

@@ -56,9 +56,11 @@ inline constexpr std::string_view SIGNATURE_FILE_NAME = "signature.hex";
 //   "签名处理失败: {error}"  (reading the image, the range, or an output that would replace it)
 //   "请先生成或输入私钥"
 //   "签名生成失败: {error}"
-//   "签名处理失败: 保存signature.hex文件失败: {error}"
-//   "签名处理失败: 创建signed.hex文件失败: {error}"  (signature.hex, already written, stays)
-// Each file is written whole or not at all.
+//   "签名处理失败: 保存signature.hex文件失败: {error}"  (a signature too long for the file)
+//   "签名处理失败: 创建signed.hex文件失败: {error}"  (a fill address that cannot hold it)
+//   "签名处理失败: {path}: {reason}"  (either file could not be written or replaced)
+// Everything is checked before either file is written; the two are replaced in one step, or
+// both stay as they were. The image's start address is carried into the signed copy.
 FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& request);
 
 // --- Verification ---
@@ -70,7 +72,7 @@ struct FirmwareVerificationRange {
 };
 
 // "确定" of the verification dialog. Throws Error "请输入有效的数字" when the start or the length
-// is not a hex number, then "请选择有效的签名文件" when the trimmed path names no existing file;
+// is not a hex number, then "请选择有效的签名文件" when the trimmed path is empty, "请选择有效的签名文件: {path}" when it names no existing file;
 // the dialog stays open after either.
 FirmwareVerificationRange read_verification_parameters(std::string_view start_text, std::string_view length_text,
                                                        std::string_view signature_path_text);

@@ -9,6 +9,7 @@
 #include "core/error_prefix.h"
 #include "core/tools/hex_text.h"
 #include "core/tools/input_file.h"
+#include "core/tools/trimmed_text_stream.h"
 #include "core/tools/utf8.h"
 
 namespace ostrel {
@@ -44,21 +45,69 @@ std::string readable_size(std::uint64_t size) {
     return text;
 }
 
+bool is_hex_separator(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The data field's rule as the text arrives: it is digested both as the bytes its hex digits
+// spell (while hex_to_bytes would still accept it) and as its own bytes, and the end decides
+// which digest is the answer. Both run in one pass, so a text of any length costs no memory.
+class HexOrTextDigest {
+public:
+    explicit HexOrTextDigest(DigestAlgorithm algorithm) : as_text_(algorithm), as_hex_(algorithm) {}
+
+    void feed(std::string_view text) {
+        as_text_.update(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        if (!still_hex_) return;
+        std::uint8_t bytes[4096];
+        std::size_t count = 0;
+        for (const char c : text) {
+            if (is_hex_separator(c)) continue;
+            const int digit = hex_digit_value(c);
+            if (digit < 0) {
+                still_hex_ = false;
+                return;
+            }
+            if (++digits_ % 2 == 1) {
+                high_ = digit;
+                continue;
+            }
+            bytes[count++] = static_cast<std::uint8_t>(high_ << 4 | digit);
+            if (count == sizeof bytes) {
+                as_hex_.update(ByteView(bytes, count));
+                count = 0;
+            }
+        }
+        as_hex_.update(ByteView(bytes, count));
+    }
+
+    std::string finish() {
+        const bool hex = still_hex_ && digits_ > 0 && digits_ % 2 == 0;
+        return bytes_to_hex(hex ? as_hex_.finish() : as_text_.finish());
+    }
+
+private:
+    StreamingDigest as_text_;
+    StreamingDigest as_hex_;
+    bool still_hex_ = true;
+    std::uint64_t digits_ = 0;
+    int high_ = 0;
+};
+
 }  // namespace
 
 std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text) {
     const std::string_view text = trimmed_view(data_text);
     if (text.empty()) throw Error("请输入数据");
     return with_error_prefix("哈希计算失败: ", [&] {
-        std::optional<Bytes> hex;
-        try {
-            hex = hex_to_bytes(text);
-        } catch (const Error&) {
-            // Not hex: the text's own bytes are digested.
-        }
-        const ByteView data = hex ? ByteView(*hex) : ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-        return bytes_to_hex(digest(algorithm, data));
+        HexOrTextDigest running(algorithm);
+        running.feed(text);
+        return running.finish();
     });
+}
+
+std::optional<std::string> calculate_hash(DigestAlgorithm algorithm, std::istream& data_text) {
+    HexOrTextDigest running(algorithm);
+    if (!stream_trimmed_text(data_text, [&running](std::string_view piece) { running.feed(piece); })) return std::nullopt;
+    return running.finish();
 }
 
 std::optional<std::string> load_file_for_hash(const std::filesystem::path& path) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,10 @@ inline constexpr auto HASH_ALGORITHM_NAMES = name_table<DigestAlgorithm>("不支
 // hex when hex_to_bytes accepts it and as UTF-8 text otherwise; the choice is made on every call.
 // Throws Error "请输入数据" when nothing is left after trimming, "哈希计算失败: {error}" otherwise.
 std::string calculate_hash(DigestAlgorithm algorithm, std::string_view data_text);
+
+// The same for a text of any length read piece by piece (standard input), in flat memory;
+// nullopt when it holds nothing but white space. A read error throws out of `data_text`.
+std::optional<std::string> calculate_hash(DigestAlgorithm algorithm, std::istream& data_text);
 
 // The title of the dialog that picks the file for "Hash File".
 inline constexpr const char* HASH_FILE_DIALOG_TITLE = "选择文件";

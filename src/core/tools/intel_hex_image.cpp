@@ -1,118 +1,126 @@
 #include "core/tools/intel_hex_image.h"
 
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <cstdio>
-#include <iterator>
 
 #include "core/error.h"
 
 namespace ostrel {
-namespace {
 
-std::uint64_t end_of(const std::pair<const std::uint32_t, Bytes>& block) {
-    return std::uint64_t{block.first} + block.second.size();
+// The first offset at or after `from` whose mask bit is `value`, or PAGE_SIZE.
+std::uint32_t IntelHexImage::next_with(const std::vector<std::uint64_t>& held, std::uint32_t from, bool value) {
+    while (from < PAGE_SIZE) {
+        const std::uint64_t word = (value ? held[from / 64] : ~held[from / 64]) >> (from % 64);
+        if (word != 0) return from + static_cast<std::uint32_t>(std::countr_zero(word));
+        from = (from / 64 + 1) * 64;
+    }
+    return PAGE_SIZE;
 }
-
-}  // namespace
 
 void IntelHexImage::write(std::uint32_t address, ByteView bytes) {
     if (!fits_address_space(address, bytes.size())) throw Error("写入地址超出32位地址空间");
-    const std::uint64_t end = std::uint64_t{address} + bytes.size();
-    // From the first block that ends after address: replace what blocks hold, fill what lies
-    // between. Images are mostly written in ascending order, which needs no search.
-    auto it = blocks_.end();
-    if (!blocks_.empty() && end_of(*blocks_.rbegin()) > address) {
-        it = blocks_.upper_bound(address);
-        if (it != blocks_.begin() && end_of(*std::prev(it)) > address) --it;
-    }
-    std::uint64_t at = address;
-    while (at < end) {
-        const ByteView rest = bytes.subspan(at - address);
-        if (it != blocks_.end() && it->first <= at) {
-            const std::uint64_t stop = std::min(end, end_of(*it));
-            std::copy_n(rest.begin(), stop - at, it->second.begin() + static_cast<std::ptrdiff_t>(at - it->first));
-            at = stop;
-            ++it;
-        } else {
-            const std::uint64_t gap_end = it == blocks_.end() ? end : std::min<std::uint64_t>(end, it->first);
-            at += add_to_gap(it, at, rest.first(gap_end - at));
-        }
+    std::size_t done = 0;
+    auto hint = pages_.end();
+    while (done < bytes.size()) {
+        const std::uint64_t at = std::uint64_t{address} + done;
+        const auto number = static_cast<std::uint32_t>(at >> PAGE_BITS);
+        const auto offset = static_cast<std::uint32_t>(at & (PAGE_SIZE - 1));
+        const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes.size() - done, PAGE_SIZE - offset));
+        // Consecutive pages of one write follow each other in the map.
+        if (hint == pages_.end() || hint->first != number) hint = pages_.try_emplace(hint, number);
+        Page& page = hint->second;
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(done), count, page.bytes.begin() + offset);
+        byte_count_ += page.hold(offset, offset + count);
+        done += count;
+        ++hint;
     }
 }
 
-namespace {
-
-// Makes room for `count` more bytes: geometric growth, capped at one block, so that a full block
-// carries no spare capacity.
-void make_room(Bytes& block, std::size_t count, std::size_t block_size) {
-    if (block.capacity() < block.size() + count) {
-        block.reserve(std::min(block_size, std::max(block.size() * 2, block.size() + count)));
+std::uint32_t IntelHexImage::Page::hold(std::uint32_t from, std::uint32_t to) {
+    if (held.empty()) return 0;
+    std::uint32_t added = 0;
+    for (std::uint32_t word = from / 64; word * 64 < to; ++word) {
+        const std::uint32_t low = std::max(from, word * 64) - word * 64;
+        const std::uint32_t high = std::min(to, word * 64 + 64) - word * 64;
+        const std::uint64_t bits = (high == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << high) - 1) &
+                                   ~((std::uint64_t{1} << low) - 1);
+        added += static_cast<std::uint32_t>(std::popcount(bits & ~held[word]));
+        held[word] |= bits;
     }
-}
-
-}  // namespace
-
-std::size_t IntelHexImage::add_to_gap(Blocks::iterator& next, std::uint64_t address, ByteView bytes) {
-    if (next != blocks_.begin()) {
-        const auto previous = std::prev(next);
-        Bytes& block = previous->second;
-        if (end_of(*previous) == address && block.size() < BLOCK_SIZE) {
-            const std::size_t count = std::min(bytes.size(), BLOCK_SIZE - block.size());
-            make_room(block, count, BLOCK_SIZE);
-            block.insert(block.end(), bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
-            return count;
-        }
+    count += added;
+    if (count == PAGE_SIZE) {
+        held.clear();
+        held.shrink_to_fit();
     }
-    // Bytes just before a block that has room go to its front (and the block now starts earlier),
-    // so that an image written from its end to its start still fills whole blocks.
-    if (next != blocks_.end() && next->first == address + bytes.size() && next->second.size() + bytes.size() <= BLOCK_SIZE) {
-        auto node = blocks_.extract(next++);
-        node.key() = static_cast<std::uint32_t>(address);
-        make_room(node.mapped(), bytes.size(), BLOCK_SIZE);
-        node.mapped().insert(node.mapped().begin(), bytes.begin(), bytes.end());
-        next = blocks_.insert(next, std::move(node));
-        return bytes.size();
-    }
-    const std::size_t count = std::min(bytes.size(), BLOCK_SIZE);
-    Bytes block;
-    // A block that continues a full one most likely fills up too (a dense image).
-    if (next != blocks_.begin() && end_of(*std::prev(next)) == address) block.reserve(BLOCK_SIZE);
-    block.assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(count));
-    blocks_.emplace_hint(next, static_cast<std::uint32_t>(address), std::move(block));
-    return count;
+    return added;
 }
 
 void IntelHexImage::copy_bytes(std::uint64_t start, std::span<std::uint8_t> out) const {
-    if (start >= ADDRESS_SPACE_END) return;
-    const std::uint64_t end = start + out.size();
-    auto it = blocks_.upper_bound(static_cast<std::uint32_t>(start));
-    if (it != blocks_.begin() && end_of(*std::prev(it)) > start) --it;
-    for (; it != blocks_.end() && it->first < end; ++it) {
-        const std::uint64_t from = std::max<std::uint64_t>(start, it->first);
-        const std::uint64_t to = std::min(end, end_of(*it));
-        std::copy(it->second.begin() + static_cast<std::ptrdiff_t>(from - it->first),
-                  it->second.begin() + static_cast<std::ptrdiff_t>(to - it->first),
-                  out.begin() + static_cast<std::ptrdiff_t>(from - start));
+    if (start >= ADDRESS_SPACE_END || out.empty()) return;
+    const std::uint64_t end = std::min(start + out.size(), ADDRESS_SPACE_END);
+    for (auto it = pages_.lower_bound(static_cast<std::uint32_t>(start >> PAGE_BITS));
+         it != pages_.end() && (std::uint64_t{it->first} << PAGE_BITS) < end; ++it) {
+        const std::uint64_t page_start = std::uint64_t{it->first} << PAGE_BITS;
+        const std::uint64_t from = std::max(start, page_start);
+        const std::uint64_t to = std::min(end, page_start + PAGE_SIZE);
+        const Page& page = it->second;
+        const auto first = static_cast<std::uint32_t>(from - page_start);
+        const auto last = static_cast<std::uint32_t>(to - page_start);
+        if (page.held.empty()) {
+            std::copy(page.bytes.begin() + first, page.bytes.begin() + last, out.begin() + static_cast<std::ptrdiff_t>(from - start));
+            continue;
+        }
+        for (std::uint32_t offset = first; offset < last; ++offset) {
+            if (page.holds(offset)) out[page_start + offset - start] = page.bytes[offset];
+        }
     }
+}
+
+void IntelHexImage::for_each_run(const std::function<void(const ImageRun&)>& visit) const {
+    std::optional<ImageRun> run;
+    const auto extend = [&](std::uint64_t from, std::uint64_t to) {
+        if (run && run->start + run->length == from) {
+            run->length += to - from;
+            return;
+        }
+        if (run) visit(*run);
+        run = ImageRun{static_cast<std::uint32_t>(from), to - from};
+    };
+    for (const auto& [number, page] : pages_) {
+        const std::uint64_t page_start = std::uint64_t{number} << PAGE_BITS;
+        if (page.held.empty()) {
+            extend(page_start, page_start + PAGE_SIZE);
+            continue;
+        }
+        // Stretches of held addresses, found a mask word at a time.
+        for (std::uint32_t offset = next_with(page.held, 0, true); offset < PAGE_SIZE;) {
+            const std::uint32_t stop = next_with(page.held, offset, false);
+            extend(page_start + offset, page_start + stop);
+            offset = next_with(page.held, stop, true);
+        }
+    }
+    if (run) visit(*run);
 }
 
 std::vector<ImageRun> IntelHexImage::runs() const {
     std::vector<ImageRun> runs;
-    for (const auto& block : blocks_) {
-        if (!runs.empty() && runs.back().start + runs.back().length == block.first) {
-            runs.back().length += block.second.size();
-        } else {
-            runs.push_back({block.first, block.second.size()});
-        }
-    }
+    for_each_run([&runs](const ImageRun& run) { runs.push_back(run); });
     return runs;
 }
 
-std::uint64_t IntelHexImage::byte_count() const {
-    std::uint64_t count = 0;
-    for (const auto& block : blocks_) count += block.second.size();
-    return count;
+void for_each_range_piece(const IntelHexImage& image, std::uint64_t start, std::uint64_t length,
+                          const std::function<void(ByteView)>& sink) {
+    if (!fits_address_space(start, length)) throw Error("计算范围超出32位地址空间");
+    Bytes piece(std::min<std::uint64_t>(length, RANGE_PIECE));
+    for (std::uint64_t done = 0; done < length;) {
+        const std::span<std::uint8_t> part(piece.data(), std::min<std::uint64_t>(length - done, RANGE_PIECE));
+        std::fill(part.begin(), part.end(), std::uint8_t{0xFF});
+        image.copy_bytes(start + done, part);
+        sink(part);
+        done += part.size();
+    }
 }
 
 Bytes extract_bin_data(const IntelHexImage& image, std::uint64_t start, std::uint64_t length) {

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,10 +34,20 @@ struct ImageRun {
     friend bool operator==(const ImageRun&, const ImageRun&) = default;
 };
 
+// Where execution starts, as the image's file gives it: CS:IP (Intel HEX record 03), or a 32-bit
+// linear address (Intel HEX record 05, the end record of an S-record file).
+struct StartAddress {
+    enum class Kind { Segmented, Linear };
+    Kind kind = Kind::Linear;
+    std::uint32_t value = 0;  // Segmented: CS << 16 | IP
+    friend bool operator==(const StartAddress&, const StartAddress&) = default;
+};
+
 // The bytes of a firmware image by absolute 32-bit address, most addresses usually empty.
-// Held as sorted blocks of consecutive bytes (at most BLOCK_SIZE each), so a dense image costs
-// little more than its byte count, written in any order, and no write ever moves more than one
-// block's bytes.
+// Held as aligned pages of PAGE_SIZE addresses that hold at least one byte, each with a mask of
+// the addresses it holds (dropped once the page is full), so that memory follows the bytes
+// however the records that brought them were cut: a dense image costs little more than its byte
+// count, one with a byte at every other address about 2.3 times it.
 class IntelHexImage {
 public:
     // Puts bytes at address, address + 1, ...; a byte already at one of those addresses is
@@ -47,25 +59,39 @@ public:
     // byte of out as it was.
     void copy_bytes(std::uint64_t start, std::span<std::uint8_t> out) const;
 
-    // The runs in ascending address order.
+    // Each run in ascending address order, one at a time, without a list of them all.
+    void for_each_run(const std::function<void(const ImageRun&)>& visit) const;
+    // The runs in ascending address order, as a list.
     std::vector<ImageRun> runs() const;
 
-    std::uint64_t byte_count() const;
-    bool empty() const { return blocks_.empty(); }
+    std::uint64_t byte_count() const { return byte_count_; }
+    bool empty() const { return byte_count_ == 0; }
+
+    // The start address a loader jumps to, carried into every copy of the image.
+    const std::optional<StartAddress>& start_address() const { return start_address_; }
+    void set_start_address(std::optional<StartAddress> start) { start_address_ = start; }
 
 private:
-    using Blocks = std::map<std::uint32_t, Bytes>;
+    static constexpr std::uint32_t PAGE_BITS = 12;
+    static constexpr std::uint32_t PAGE_SIZE = std::uint32_t{1} << PAGE_BITS;
+    static constexpr std::uint32_t MASK_WORDS = PAGE_SIZE / 64;
 
-    // Large enough that the map's own cost per block is small, small enough that filling a gap
-    // next to existing blocks never copies much.
-    static constexpr std::size_t BLOCK_SIZE = 4096;
+    struct Page {
+        Bytes bytes = Bytes(PAGE_SIZE);
+        std::vector<std::uint64_t> held = std::vector<std::uint64_t>(MASK_WORDS);  // empty: every address
+        std::uint32_t count = 0;
 
-    // Stores the first bytes of a write that falls between blocks, before `next`; returns how
-    // many. `next` stays the block after the gap, or becomes the block that took the bytes.
-    std::size_t add_to_gap(Blocks::iterator& next, std::uint64_t address, ByteView bytes);
+        bool holds(std::uint32_t offset) const { return held.empty() || (held[offset / 64] >> (offset % 64) & 1) != 0; }
+        // Marks [from, to) as held; returns how many of them were not held before.
+        std::uint32_t hold(std::uint32_t from, std::uint32_t to);
+    };
+    using Pages = std::map<std::uint32_t, Page>;  // by page number (address / PAGE_SIZE)
 
-    // Non-overlapping; neighbours may touch, so one run can span several blocks.
-    Blocks blocks_;
+    static std::uint32_t next_with(const std::vector<std::uint64_t>& held, std::uint32_t from, bool value);
+
+    Pages pages_;
+    std::uint64_t byte_count_ = 0;
+    std::optional<StartAddress> start_address_;
 };
 
 // The longest range extract_bin_data holds in memory: far beyond any flash an Intel HEX image
@@ -77,5 +103,12 @@ inline constexpr std::uint64_t LARGEST_EXTRACTED_RANGE = std::uint64_t{1} << 28;
 // and "计算长度过大: 0x{length}字节，最多0x10000000字节(256 MiB)" for one longer than
 // LARGEST_EXTRACTED_RANGE.
 Bytes extract_bin_data(const IntelHexImage& image, std::uint64_t start, std::uint64_t length);
+
+// The same bytes handed to `sink` in address order, at most RANGE_PIECE of them at a time, so that
+// a range of any length costs one piece of memory. Throws Error "计算范围超出32位地址空间" before
+// the first piece for a range that passes the top of the address space.
+inline constexpr std::size_t RANGE_PIECE = std::size_t{1} << 20;
+void for_each_range_piece(const IntelHexImage& image, std::uint64_t start, std::uint64_t length,
+                          const std::function<void(ByteView)>& sink);
 
 }  // namespace ostrel

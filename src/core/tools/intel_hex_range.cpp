@@ -26,12 +26,17 @@ std::optional<std::uint64_t> read_hex_number(std::string_view text) {
     return beyond_64_bits ? UINT64_MAX : value;
 }
 
-Bytes extract_image_range(const std::filesystem::path& image_path, std::string_view start_text,
-                          std::string_view length_text) {
+AddressRange read_address_range(std::string_view start_text, std::string_view length_text) {
     const std::optional<std::uint64_t> start = read_hex_number(start_text);
     const std::optional<std::uint64_t> length = read_hex_number(length_text);
     if (!start || !length) throw Error("请输入有效的十六进制值");
-    return extract_bin_data(parse_intel_hex_file(image_path), *start, *length);
+    return {*start, *length};
+}
+
+void extract_image_range(const std::filesystem::path& image_path, std::string_view start_text,
+                         std::string_view length_text, const std::function<void(ByteView)>& sink) {
+    const AddressRange range = read_address_range(start_text, length_text);
+    for_each_range_piece(parse_intel_hex_file(image_path), range.start, range.length, sink);
 }
 
 }  // namespace ostrel

@@ -95,6 +95,14 @@ void RecordReader::read_line(std::string_view line, std::size_t line_number) {
         case 0x04:
             if (data.size() == 2) linear_base_ = std::uint64_t{big_endian_word(data[0], data[1])} << 16;
             break;
+        case 0x03:
+        case 0x05:
+            if (data.size() == 4) {
+                const auto kind = record_[3] == 0x03 ? StartAddress::Kind::Segmented : StartAddress::Kind::Linear;
+                image_.set_start_address(StartAddress{kind, std::uint32_t{big_endian_word(data[0], data[1])} << 16 |
+                                                                big_endian_word(data[2], data[3])});
+            }
+            break;
         default:
             break;
     }
@@ -213,10 +221,10 @@ Bytes read_signature_from_hex_file(const std::filesystem::path& path) {
         const IntelHexImage image = parse_intel_hex_file(path);
         Bytes signature(image.byte_count());
         std::size_t filled = 0;
-        for (const ImageRun& run : image.runs()) {
+        image.for_each_run([&](const ImageRun& run) {
             image.copy_bytes(run.start, std::span(signature).subspan(filled, run.length));
             filled += run.length;
-        }
+        });
         return signature;
     });
 }

@@ -13,7 +13,9 @@ namespace ostrel {
 // ignored, and so is a UTF-8 byte-order mark at the start. A data record (type 00) puts its bytes
 // at linear base × 65536 + its address field + segment base; an extended segment (02) or extended
 // linear (04) record with two data bytes sets its base, which stays until the next record of its
-// own type; every other record, end of file included, is skipped and reading goes on. Checksums
+// own type; a start segment (03) or start linear (05) address record with four data bytes sets
+// the image's start address (the last one wins); every other record, end of file included, is
+// skipped and reading goes on. Checksums
 // are not checked, and a record may leave its checksum out.
 // Throws Error with one of:
 //   "第{n}行：Hex文件格式错误，行必须以':'开始"

@@ -5,17 +5,19 @@
 
 namespace ostrel {
 
+void for_each_summary_line(const IntelHexImage& image, const std::function<void(std::string_view)>& line) {
+    image.for_each_run([&line](const ImageRun& run) {
+        char text[64];
+        const int length = std::snprintf(text, sizeof text, "0x%08" PRIX64 "-0x%08" PRIX64 " %" PRIu64,
+                                         std::uint64_t{run.start}, run.start + run.length - 1, run.length);
+        line(std::string_view(text, static_cast<std::size_t>(length)));
+    });
+    line("total " + std::to_string(image.byte_count()));
+}
+
 std::vector<std::string> image_summary_lines(const IntelHexImage& image) {
     std::vector<std::string> lines;
-    std::uint64_t total = 0;
-    for (const ImageRun& run : image.runs()) {
-        char line[64];
-        std::snprintf(line, sizeof line, "0x%08" PRIX64 "-0x%08" PRIX64 " %" PRIu64, std::uint64_t{run.start},
-                      run.start + run.length - 1, run.length);
-        lines.emplace_back(line);
-        total += run.length;
-    }
-    lines.push_back("total " + std::to_string(total));
+    for_each_summary_line(image, [&lines](std::string_view line) { lines.emplace_back(line); });
     return lines;
 }
 

@@ -16,7 +16,9 @@ constexpr std::size_t TEXT_BATCH = 1 << 16;
 
 constexpr std::uint8_t DATA_RECORD = 0x00;
 constexpr std::uint8_t END_OF_FILE_RECORD = 0x01;
+constexpr std::uint8_t START_SEGMENT_ADDRESS_RECORD = 0x03;
 constexpr std::uint8_t EXTENDED_LINEAR_ADDRESS_RECORD = 0x04;
+constexpr std::uint8_t START_LINEAR_ADDRESS_RECORD = 0x05;
 
 // Records as text, handed to the file in batches.
 class RecordText {
@@ -57,35 +59,10 @@ private:
     std::string text_;
 };
 
-// Each run goes to write_hex_records one 64 KiB page at a time: a page end ends a record anyway,
-// so the records are those of the whole run, while only one page is copied at a time.
-void write_image_records(AtomicFile& out, const IntelHexImage& image) {
-    Bytes page(PAGE_SIZE);
-    std::optional<std::uint16_t> last_extended;
-    for (const ImageRun& run : image.runs()) {
-        const std::uint64_t end = run.start + run.length;
-        for (std::uint64_t at = run.start; at < end;) {
-            const std::uint64_t stop = std::min(end, (at | (PAGE_SIZE - 1)) + 1);
-            const std::span<std::uint8_t> piece(page.data(), stop - at);
-            image.copy_bytes(at, piece);
-            last_extended = write_hex_records(out, static_cast<std::uint32_t>(at), piece, last_extended);
-            at = stop;
-        }
-    }
-}
-
-void write_end_of_file(AtomicFile& out) {
-    RecordText text(out);
-    text.add(0, END_OF_FILE_RECORD, {});
-    text.flush();
-}
-
-}  // namespace
-
-std::optional<std::uint16_t> write_hex_records(AtomicFile& out, std::uint32_t start, ByteView bytes,
-                                               std::optional<std::uint16_t> last_extended) {
-    if (!fits_address_space(start, bytes.size())) throw Error("写入地址超出32位地址空间");
-    RecordText text(out);
+// Data records for a run of bytes from `start`, with an extended linear address record before
+// every record whose upper 16 address bits differ from `last_extended`; returns the last value.
+std::optional<std::uint16_t> add_data_records(RecordText& text, std::uint32_t start, ByteView bytes,
+                                              std::optional<std::uint16_t> last_extended) {
     for (std::size_t offset = 0; offset < bytes.size();) {
         const auto address = static_cast<std::uint32_t>(start + offset);
         const auto upper = static_cast<std::uint16_t>(address >> 16);
@@ -99,21 +76,74 @@ std::optional<std::uint16_t> write_hex_records(AtomicFile& out, std::uint32_t st
         text.add(static_cast<std::uint16_t>(address), DATA_RECORD, bytes.subspan(offset, length));
         offset += length;
     }
+    return last_extended;
+}
+
+void add_start_address(RecordText& text, const StartAddress& start) {
+    const std::uint8_t value[] = {static_cast<std::uint8_t>(start.value >> 24), static_cast<std::uint8_t>(start.value >> 16),
+                                  static_cast<std::uint8_t>(start.value >> 8), static_cast<std::uint8_t>(start.value)};
+    text.add(0, start.kind == StartAddress::Kind::Segmented ? START_SEGMENT_ADDRESS_RECORD : START_LINEAR_ADDRESS_RECORD,
+             value);
+}
+
+}  // namespace
+
+// Each run goes to the records one 64 KiB page at a time: a page end ends a record anyway, so the
+// records are those of the whole run, while only one page is copied at a time.
+void write_image_records(AtomicFile& out, const IntelHexImage& image) {
+    RecordText text(out);
+    Bytes page(PAGE_SIZE);
+    std::optional<std::uint16_t> last_extended;
+    image.for_each_run([&](const ImageRun& run) {
+        const std::uint64_t end = run.start + run.length;
+        for (std::uint64_t at = run.start; at < end;) {
+            const std::uint64_t stop = std::min(end, (at | (PAGE_SIZE - 1)) + 1);
+            const std::span<std::uint8_t> piece(page.data(), stop - at);
+            image.copy_bytes(at, piece);
+            last_extended = add_data_records(text, static_cast<std::uint32_t>(at), piece, last_extended);
+            at = stop;
+        }
+    });
+    if (image.start_address()) add_start_address(text, *image.start_address());
+    text.add(0, END_OF_FILE_RECORD, {});
+    text.flush();
+}
+
+std::optional<std::uint16_t> write_hex_records(AtomicFile& out, std::uint32_t start, ByteView bytes,
+                                               std::optional<std::uint16_t> last_extended) {
+    if (!fits_address_space(start, bytes.size())) throw Error("写入地址超出32位地址空间");
+    RecordText text(out);
+    last_extended = add_data_records(text, start, bytes, last_extended);
     text.flush();
     return last_extended;
 }
 
+void check_signature_fits_file(ByteView signature) {
+    if (signature.size() > LONGEST_SIGNATURE_IN_FILE) {
+        throw Error("签名过长: " + std::to_string(signature.size()) + " 字节");
+    }
+}
+
+void write_signature_records(AtomicFile& out, ByteView signature) {
+    check_signature_fits_file(signature);
+    RecordText text(out);
+    for (std::size_t offset = 0; offset < signature.size(); offset += RECORD_DATA) {
+        text.add(static_cast<std::uint16_t>(offset), DATA_RECORD,
+                 signature.subspan(offset, std::min(RECORD_DATA, signature.size() - offset)));
+    }
+    text.add(0, END_OF_FILE_RECORD, {});
+    text.flush();
+}
+
+void check_fill_address(std::uint64_t fill_address, std::size_t length) {
+    if (!fits_address_space(fill_address, length)) throw Error("签名填充位置超出32位地址空间");
+}
+
 void save_signature_hex_file(ByteView signature, const std::filesystem::path& output) {
     with_error_prefix("保存signature.hex文件失败: ", [&] {
-        if (signature.size() > PAGE_SIZE) throw Error("签名过长: " + std::to_string(signature.size()) + " 字节");
+        check_signature_fits_file(signature);
         AtomicFile out(output);
-        RecordText text(out);
-        for (std::size_t offset = 0; offset < signature.size(); offset += RECORD_DATA) {
-            text.add(static_cast<std::uint16_t>(offset), DATA_RECORD,
-                     signature.subspan(offset, std::min(RECORD_DATA, signature.size() - offset)));
-        }
-        text.flush();
-        write_end_of_file(out);
+        write_signature_records(out, signature);
         out.commit();
     });
 }
@@ -121,11 +151,10 @@ void save_signature_hex_file(ByteView signature, const std::filesystem::path& ou
 void create_signed_hex_file(IntelHexImage image, ByteView signature, std::uint64_t fill_address,
                             const std::filesystem::path& output) {
     with_error_prefix("创建signed.hex文件失败: ", [&] {
-        if (!fits_address_space(fill_address, signature.size())) throw Error("签名填充位置超出32位地址空间");
+        check_fill_address(fill_address, signature.size());
         if (!signature.empty()) image.write(static_cast<std::uint32_t>(fill_address), signature);
         AtomicFile out(output);
         write_image_records(out, image);
-        write_end_of_file(out);
         out.commit();
     });
 }

@@ -155,6 +155,22 @@ bool verify_bytes(const SignatureSettings& settings, std::string_view public_key
     return false;
 }
 
+void check_signature_public_key(const SignatureSettings& settings, std::string_view public_key_text) {
+    const std::string key = trim_text(public_key_text);
+    switch (settings.scheme) {
+        case SignatureScheme::RSA_PKCS1:
+        case SignatureScheme::RSA_PSS: rsa_public_key_bits(key); return;
+        case SignatureScheme::ECDSA:
+            if (settings.curve == SignatureCurve::sm2p256v1) {
+                CustomECDSA_SM2P256V1().check_public_key(key);
+            } else {
+                CustomECDSA_secp256r1().check_public_key(key);
+            }
+            return;
+        case SignatureScheme::EdDSA: CustomEdDSA_Curve25519().check_public_key(key); return;
+    }
+}
+
 void check_signature_hash_name(SignatureScheme scheme, SignatureCurve curve, std::string_view hash_name) {
     const DigestAlgorithm digest = SIGNATURE_HASH_NAMES.value_of(hash_name);
     bool taken = false;
@@ -320,7 +336,7 @@ VerificationResult verify_signature(const SignatureSettings& settings, std::stri
     }
     try {
         return verification_result(with_error_prefix(
-            "签名验证失败: ", [&] { return verify_bytes(settings, key, message, signature, use); }));
+            SIGNATURE_CHECK_FAILURE_PREFIX, [&] { return verify_bytes(settings, key, message, signature, use); }));
     } catch (const Error& e) {
         return verification_failure(e.what());
     }

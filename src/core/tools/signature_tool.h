@@ -97,6 +97,16 @@ Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key
 bool verify_bytes(const SignatureSettings& settings, std::string_view public_key_text, ByteView message,
                   ByteView signature, SignatureUse use = SignatureUse::Message);
 
+// Reads the public key text as the scheme's verification reads it; throws Error with the reason
+// ("无法读取PEM格式的公钥", "公钥不是RSA密钥", "无法读取SM2公钥", ...) when the scheme cannot use
+// it. The page counts such a key as a failed check; the command line refuses it as an input
+// error, under the prefix of the check it was given to.
+void check_signature_public_key(const SignatureSettings& settings, std::string_view public_key_text);
+
+// Before a reason why a check could not run: the message check's and the firmware check's.
+inline constexpr std::string_view SIGNATURE_CHECK_FAILURE_PREFIX = "签名验证失败: ";
+inline constexpr std::string_view FIRMWARE_CHECK_FAILURE_PREFIX = "处理Hex文件验证失败: ";
+
 // --- The page's displays ---
 
 // The hash label for a scheme, the key length field's text and the curve: RSA 2048 "SHA-256",

@@ -115,7 +115,8 @@ void write_stored_geometry(const QString& path, const QString& geometry) {
     try {
         const QByteArray json = window_state_json(geometry);
         write_file_atomically(std::filesystem::path(path.toStdU16String()),
-                              std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
+                              std::string_view(json.constData(), static_cast<std::size_t>(json.size())),
+                              FileAccess::Shared, FileOwner::Program);
         print_diagnostic(QStringLiteral("已保存窗口几何: %1").arg(geometry));
     } catch (const Error& error) {
         print_diagnostic(QStringLiteral("无法保存窗口状态 %1: %2").arg(path, QString::fromUtf8(error.what())));
