@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/atomic_file.h"
+#include "core/files/atomic_file.h"
 #include "core/tools/intel_hex_image.h"
 #include "core/tools/intel_hex_reader.h"
 #include "core/tools/intel_hex_writer.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/tools/hex_text.h"
-#include "core/tools/utf8.h"
+#include "core/text/hex_text.h"
+#include "core/text/utf8.h"
 
 namespace ostrel::fuzz {
 

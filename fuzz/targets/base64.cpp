@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "core/tools/base64.h"
+#include "core/text/base64.h"
+#include "core/text/pem_armour.h"
 #include "core/tools/base64_tools.h"
-#include "core/tools/pem_armour.h"
 #include "fuzz/support/fuzz_checks.h"
 
 namespace ostrel::fuzz {

@@ -5,7 +5,7 @@
 
 #include "core/engines/custom_ecdh.h"
 #include "core/engines/prime_curve.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "core/tools/key_exchange_tool.h"
 #include "fuzz/support/fuzz_checks.h"
 #include "fuzz/support/fuzz_input.h"

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/text/hex_text.h"
 #include "core/tools/hex_pair_reader.h"
-#include "core/tools/hex_text.h"
 #include "fuzz/support/fuzz_checks.h"
 
 namespace ostrel::fuzz {

@@ -3,13 +3,13 @@
 
 #include <string>
 
+#include "core/text/hex_text.h"
+#include "core/text/utf8.h"
 #include "core/tools/base64_tools.h"
 #include "core/tools/bin_file_tool.h"
-#include "core/tools/hex_text.h"
 #include "core/tools/misc_hex_tools.h"
 #include "core/tools/misc_text_tools.h"
 #include "core/tools/misc_tools.h"
-#include "core/tools/utf8.h"
 #include "fuzz/support/fuzz_checks.h"
 
 namespace ostrel::fuzz {

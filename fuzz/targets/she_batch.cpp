@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "core/csv_records.h"
 #include "core/she/she_batch.h"
+#include "core/text/csv_records.h"
 #include "fuzz/support/fuzz_checks.h"
 
 namespace ostrel::fuzz {

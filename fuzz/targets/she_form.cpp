@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/engines/big_number.h"
-#include "core/she/hex_number.h"
 #include "core/she/she_calculation.h"
 #include "core/she/she_inspector.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/utf8.h"
+#include "core/text/hex_numbers.h"
+#include "core/text/hex_text.h"
+#include "core/text/utf8.h"
 #include "fuzz/support/fuzz_checks.h"
 #include "fuzz/support/fuzz_input.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 // The number reader against the big-number type: same low 64 bits, same "beyond" flag.
 void check_number_reader(std::string_view text) {
-    const std::optional<she::HexNumber> number = she::read_hex_number(text);
+    const std::optional<HexNumber> number = read_signed_hex_number(text);
     if (!number) return;
     std::string_view digits = text;
     if (digits.front() == '+' || digits.front() == '-') digits.remove_prefix(1);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "core/tools/signature_tool.h"
 #include "fuzz/support/fuzz_checks.h"
 #include "fuzz/support/fuzz_input.h"

@@ -8,8 +8,8 @@
 #include "core/engines/prime_curve.h"
 #include "core/engines/sm2_crypto_provider.h"
 #include "core/engines/sm2_key_encoding.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/pem_armour.h"
+#include "core/text/hex_text.h"
+#include "core/text/pem_armour.h"
 #include "fuzz/support/fuzz_checks.h"
 #include "fuzz/support/fuzz_input.h"
 

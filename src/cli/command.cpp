@@ -20,9 +20,9 @@
 
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/input_excerpt.h"
-#include "core/input_stream.h"
-#include "core/tools/utf8.h"
+#include "core/files/input_stream.h"
+#include "core/text/input_excerpt.h"
+#include "core/text/utf8.h"
 
 namespace ostrel::cli {
 namespace {

@@ -4,8 +4,8 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/hex_image_options.h"
-#include "core/atomic_file.h"
-#include "core/tools/hex_text.h"
+#include "core/files/atomic_file.h"
+#include "core/text/hex_text.h"
 #include "core/tools/intel_hex_range.h"
 
 namespace ostrel::cli {

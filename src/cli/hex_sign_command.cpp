@@ -5,7 +5,7 @@
 #include "cli/commands.h"
 #include "cli/hex_image_options.h"
 #include "cli/hex_signature_options.h"
-#include "core/atomic_file.h"
+#include "core/files/atomic_file.h"
 #include "core/tools/firmware_signing.h"
 
 namespace ostrel::cli {

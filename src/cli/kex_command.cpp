@@ -3,8 +3,8 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/key_files.h"
-#include "core/atomic_file.h"
 #include "core/engines/dh_parameters.h"
+#include "core/files/atomic_file.h"
 #include "core/tools/key_exchange_tool.h"
 
 // Both parties of a key exchange run the same commands, each with its own files; refusals are

@@ -5,7 +5,7 @@
 
 #include "cli/command.h"
 #include "cli/commands.h"
-#include "core/atomic_file.h"
+#include "core/files/atomic_file.h"
 #include "core/tools/base64_tools.h"
 #include "core/tools/bin_file_tool.h"
 #include "core/tools/misc_tools.h"

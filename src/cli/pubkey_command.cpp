@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "cli/key_files.h"
 #include "cli/signature_options.h"
-#include "core/tools/utf8.h"
+#include "core/text/utf8.h"
 
 namespace ostrel::cli {
 

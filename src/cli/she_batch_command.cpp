@@ -11,9 +11,9 @@
 
 #include "cli/command.h"
 #include "cli/commands.h"
-#include "core/atomic_file.h"
 #include "core/error.h"
-#include "core/input_stream.h"
+#include "core/files/atomic_file.h"
+#include "core/files/input_stream.h"
 #include "core/she/she_batch.h"
 
 namespace ostrel::cli {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/input_excerpt.h"
+#include "core/text/input_excerpt.h"
 
 namespace ostrel {
 

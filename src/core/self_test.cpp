@@ -18,7 +18,7 @@
 #include "core/engines/message_digest.h"
 #include "core/engines/rsa_signature.h"
 #include "core/she/memory_update.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 
 namespace ostrel {
 namespace {

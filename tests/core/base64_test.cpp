@@ -1,11 +1,11 @@
-#include "core/tools/base64.h"
+#include "core/text/base64.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "core/error.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 
 namespace ostrel {
 namespace {

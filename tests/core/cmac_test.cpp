@@ -5,7 +5,7 @@
 #include <random>
 
 #include "core/error.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "json_file.h"
 #include "known_answer_file.h"
 #include "openssl_reference.h"

@@ -6,9 +6,9 @@
 #include <random>
 
 #include "core/engines/crc32_kernels.h"
-#include "core/tools/hex_text.h"
-#include "openssl_reference.h"
+#include "core/text/hex_text.h"
 #include "known_answer_file.h"
+#include "openssl_reference.h"
 
 namespace ostrel {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "core/engines/openssl_handles.h"
 #include "core/error.h"
-#include "core/tools/base64.h"
-#include "core/tools/hex_text.h"
+#include "core/text/base64.h"
+#include "core/text/hex_text.h"
 #include "json_file.h"
 #include "refusal_text.h"
 

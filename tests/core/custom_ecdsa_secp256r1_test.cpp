@@ -4,7 +4,7 @@
 
 #include "core/engines/openssl_handles.h"
 #include "core/engines/pem_keys.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "refusal_text.h"
 #include "signature_test_keys.h"
 

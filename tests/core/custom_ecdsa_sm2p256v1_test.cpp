@@ -8,7 +8,7 @@
 #include "core/engines/pem_keys.h"
 #include "core/engines/prime_curve.h"
 #include "core/engines/sm2_signature.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "openssl_reference.h"
 #include "refusal_text.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "known_answer_file.h"
 #include "refusal_text.h"
 #include "signature_test_keys.h"

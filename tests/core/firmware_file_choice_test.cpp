@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/atomic_file.h"
+#include "core/files/atomic_file.h"
 #include "intel_hex_test_support.h"
 #include "refusal_text.h"
 

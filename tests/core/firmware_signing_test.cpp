@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/box_titles.h"
+#include "core/text/hex_numbers.h"
 #include "core/tools/intel_hex_reader.h"
 #include "intel_hex_test_support.h"
 #include "refusal_text.h"
@@ -99,7 +100,7 @@ TEST(FirmwareSigningParameters, DialogsReadHexNumbersWithOrWithoutPrefix) {
         {"+10", std::nullopt}, {"10 00", std::nullopt},      {"0x_10", std::nullopt},  {"1000h", std::nullopt},
         {"0x1FFFFFFFFFFFFFFFF", UINT64_MAX},  // beyond 64 bits: refused later as outside the address space
     };
-    for (const auto& c : cases) EXPECT_EQ(read_hex_number(c.text), c.value) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(read_unsigned_hex_number(c.text), c.value) << c.text;
 }
 
 TEST(FirmwareSigningParameters, SigningDialogRefusesEmptyThenInvalidTexts) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "known_answer_file.h"
 #include "refusal_text.h"
 

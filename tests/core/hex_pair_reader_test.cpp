@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 
 namespace ostrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "core/tools/hex_text.h"
-#include "openssl_reference.h"
+#include "core/text/hex_text.h"
 #include "json_file.h"
+#include "openssl_reference.h"
 
 namespace ostrel {
 namespace {

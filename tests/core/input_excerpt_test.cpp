@@ -1,4 +1,4 @@
-#include "core/input_excerpt.h"
+#include "core/text/input_excerpt.h"
 
 #include <gtest/gtest.h>
 

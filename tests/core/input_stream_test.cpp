@@ -1,4 +1,4 @@
-#include "core/input_stream.h"
+#include "core/files/input_stream.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

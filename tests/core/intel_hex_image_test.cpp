@@ -5,7 +5,7 @@
 #include <map>
 #include <random>
 
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "core/tools/intel_hex_summary.h"
 #include "intel_hex_test_support.h"
 #include "refusal_text.h"

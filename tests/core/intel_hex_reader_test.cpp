@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "intel_hex_test_support.h"
 #include "refusal_text.h"
 

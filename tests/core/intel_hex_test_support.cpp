@@ -6,7 +6,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 
 namespace ostrel::testing {
 

@@ -4,7 +4,7 @@
 
 #include <numeric>
 
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "core/tools/intel_hex_reader.h"
 #include "intel_hex_test_support.h"
 #include "known_answer_file.h"

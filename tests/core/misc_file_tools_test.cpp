@@ -9,10 +9,10 @@
 
 #include "core/box_titles.h"
 #include "core/error.h"
-#include "core/tools/base64.h"
+#include "core/text/base64.h"
+#include "core/text/hex_text.h"
 #include "core/tools/base64_tools.h"
 #include "core/tools/bin_file_tool.h"
-#include "core/tools/hex_text.h"
 #include "refusal_text.h"
 
 namespace ostrel {

@@ -1,9 +1,9 @@
-#include "core/settings_file.h"
+#include "core/files/settings_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "core/atomic_file.h"
+#include "core/files/atomic_file.h"
 #include "intel_hex_test_support.h"
 #include "refusal_text.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/error.h"
-#include "core/she/hex_number.h"
+#include "core/text/hex_numbers.h"
 #include "refusal_text.h"
 
 namespace ostrel::she {
@@ -182,14 +182,14 @@ TEST(HexNumber, ReadsSignPrefixDigitsAndSingleUnderscores) {
         {"１", false, 0},
     };
     for (const NumberCase& c : cases) {
-        const std::optional<HexNumber> number = read_hex_number(c.text);
+        const std::optional<HexNumber> number = read_signed_hex_number(c.text);
         ASSERT_EQ(number.has_value(), c.valid) << c.text;
         if (c.valid) {
             EXPECT_EQ(number->saturated(), c.saturated) << c.text;
         }
     }
-    EXPECT_EQ(read_hex_number("-1")->wrapped(), -1);
-    EXPECT_EQ(read_hex_number("1000000000000000000000041")->wrapped(), 0x41);
+    EXPECT_EQ(read_signed_hex_number("-1")->wrapped(), -1);
+    EXPECT_EQ(read_signed_hex_number("1000000000000000000000041")->wrapped(), 0x41);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "core/error.h"
 #include "core/she/she_aes.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "known_answer_file.h"
 #include "refusal_text.h"
 

@@ -6,9 +6,9 @@
 #include "core/engines/pem_keys.h"
 #include "core/engines/rsa_signature.h"
 #include "core/engines/sm2_crypto_provider.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/pem_armour.h"
-#include "core/tools/utf8.h"
+#include "core/text/hex_text.h"
+#include "core/text/pem_armour.h"
+#include "core/text/utf8.h"
 #include "refusal_text.h"
 #include "signature_test_keys.h"
 

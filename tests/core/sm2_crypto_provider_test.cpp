@@ -8,8 +8,8 @@
 #include "core/engines/big_number.h"
 #include "core/engines/pem_keys.h"
 #include "core/engines/prime_curve.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/pem_armour.h"
+#include "core/text/hex_text.h"
+#include "core/text/pem_armour.h"
 #include "known_answer_file.h"
 #include "refusal_text.h"
 

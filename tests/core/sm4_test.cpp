@@ -6,10 +6,10 @@
 #include <random>
 
 #include "core/error.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
+#include "known_answer_file.h"
 #include "openssl_reference.h"
 #include "refusal_text.h"
-#include "known_answer_file.h"
 
 namespace ostrel {
 namespace {

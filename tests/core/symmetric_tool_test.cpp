@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/error.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "refusal_text.h"
 
 namespace ostrel {

@@ -1,4 +1,4 @@
-#include "core/tools/utf8.h"
+#include "core/text/utf8.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // forms either way, are skipped).
 #include <gtest/gtest.h>
 
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "core/tools/signature_tool.h"
 #include "json_file.h"
 

@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include "core/engines/message_digest.h"
+#include "core/text/hex_text.h"
 #include "core/tools/hash_tool.h"
-#include "core/tools/hex_text.h"
 #include "gui/widgets/enhanced_radio.h"
 #include "support/page_fixture.h"
 #include "support/test_files.h"

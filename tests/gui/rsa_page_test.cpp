@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "core/tools/signature_tool.h"
 #include "gui/app/background_work.h"
 #include "gui/widgets/enhanced_radio.h"

@@ -8,9 +8,9 @@
 #include "core/engines/sm2_signature.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/pem_armour.h"
-#include "core/tools/utf8.h"
+#include "core/text/hex_text.h"
+#include "core/text/pem_armour.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {

@@ -7,7 +7,7 @@
 #include "core/engines/pem_keys.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 
 namespace ostrel {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/input_excerpt.h"
-#include "core/tools/base64.h"
-#include "core/tools/utf8.h"
+#include "core/text/base64.h"
+#include "core/text/input_excerpt.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {

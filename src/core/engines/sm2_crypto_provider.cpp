@@ -9,8 +9,8 @@
 #include "core/engines/prime_curve.h"
 #include "core/engines/sm2_key_encoding.h"
 #include "core/error.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/pem_armour.h"
+#include "core/text/hex_text.h"
+#include "core/text/pem_armour.h"
 
 namespace ostrel {
 namespace {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/csv_records.h"
+#include "core/text/csv_records.h"
 
 // Key updates for production: one SHE memory update per row of a CSV input, read and written
 // row by row so that memory stays flat however many rows there are.

@@ -2,10 +2,10 @@
 
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/input_excerpt.h"
-#include "core/she/hex_number.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/utf8.h"
+#include "core/text/hex_numbers.h"
+#include "core/text/hex_text.h"
+#include "core/text/input_excerpt.h"
+#include "core/text/utf8.h"
 
 namespace ostrel::she {
 
@@ -51,7 +51,7 @@ void require_hex_digits(std::string_view name, std::string_view text, HexField f
 }
 
 HexNumber require_hex_number(std::string_view name, const std::string& text) {
-    const std::optional<HexNumber> number = read_hex_number(text);
+    const std::optional<HexNumber> number = read_signed_hex_number(text);
     if (!number) refuse_input(std::string(name) + "格式错误，无法转换为十六进制整数: '" + input_excerpt(text) + "'");
     return *number;
 }

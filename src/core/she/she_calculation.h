@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/she/memory_update.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 
 namespace ostrel::she {
 

@@ -6,8 +6,8 @@
 
 #include "core/she/she_aes.h"
 #include "core/she/she_calculation.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/utf8.h"
+#include "core/text/hex_text.h"
+#include "core/text/utf8.h"
 
 namespace ostrel::she {
 namespace {

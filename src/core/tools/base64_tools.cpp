@@ -7,13 +7,14 @@
 #include <system_error>
 #include <vector>
 
-#include "core/atomic_file.h"
 #include "core/box_titles.h"
 #include "core/error_prefix.h"
-#include "core/tools/base64.h"
+#include "core/files/atomic_file.h"
+#include "core/files/input_stream.h"
+#include "core/text/base64.h"
+#include "core/text/hex_text.h"
+#include "core/text/utf8.h"
 #include "core/tools/hex_pair_reader.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/utf8.h"
 
 namespace ostrel {
 namespace {
@@ -28,26 +29,6 @@ public:
     explicit FileContentRefusal(const Error& reason)
         : Error(std::string("文件内容不是有效的十六进制格式\n错误信息: ") + reason.what()) {}
 };
-
-[[noreturn]] void fail_reading(const std::filesystem::path& path, const std::string& reason) {
-    throw Error(path_text(path) + ": " + reason);
-}
-
-// Opens a file for reading and gives its size (0 when it has none, such as a pipe).
-std::ifstream open_for_reading(const std::filesystem::path& path, std::uint64_t& size) {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
-    if (ec) fail_reading(path, ec.message());
-    if (std::filesystem::is_directory(status)) {
-        fail_reading(path, std::make_error_code(std::errc::is_a_directory).message());
-    }
-    size = std::filesystem::is_regular_file(status) ? std::filesystem::file_size(path, ec) : 0;
-    if (ec) size = 0;
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail_reading(path, errno != 0 ? std::strerror(errno) : "无法打开文件");
-    return in;
-}
 
 // Base64 of the bytes that make whole groups of three, which leave `data`; the rest stays for
 // the next chunk, so the pieces join into the encoding of the whole.
@@ -98,8 +79,8 @@ std::string encode_hex_text_to_base64(std::string_view field_text) {
 
 std::optional<ToolOutcome> encode_hex_file_to_base64(const std::filesystem::path& path, const FileProgress& progress) {
     try {
-        std::uint64_t size = 0;
-        std::ifstream in = open_for_reading(path, size);
+        InputStream in(path);
+        const std::uint64_t size = in.size();
         std::string encoded;
         // At most one byte for every two characters, so the result never outgrows this.
         encoded.reserve(static_cast<std::size_t>((size / 2 + 2) / 3 * 4));
@@ -108,9 +89,7 @@ std::optional<ToolOutcome> encode_hex_file_to_base64(const std::filesystem::path
         Bytes data;
         std::uint64_t done = 0;
         for (;;) {
-            in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            if (in.bad()) fail_reading(path, "读取文件时出错");
-            const auto filled = static_cast<std::size_t>(in.gcount());
+            const std::size_t filled = in.read_chunk(chunk.data(), chunk.size());
             if (filled == 0) break;
             try {
                 reader.read(std::string_view(chunk.data(), filled), data);

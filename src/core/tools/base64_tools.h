@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/error.h"
-#include "core/file_progress.h"
+#include "core/files/file_progress.h"
 #include "core/tools/tool_outcome.h"
 
 // The Base64 sections of the Misc page: hex text, typed or from a file, to Base64, and Base64

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "core/atomic_file.h"
 #include "core/box_titles.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/hex_text.h"
+#include "core/files/atomic_file.h"
+#include "core/text/hex_text.h"
+#include "core/text/utf8.h"
 #include "core/tools/misc_text_tools.h"
-#include "core/tools/utf8.h"
 
 namespace ostrel {
 BinFileData decide_bin_file_data(std::string_view field_text) {

@@ -2,16 +2,15 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "core/engines/custom_crc32.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/input_file.h"
-#include "core/tools/trimmed_text_stream.h"
-#include "core/tools/utf8.h"
+#include "core/files/input_stream.h"
+#include "core/text/hex_text.h"
+#include "core/text/trimmed_text_stream.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {
@@ -100,11 +99,10 @@ std::optional<Crc32Result> calculate_crc32(std::istream& data_text) {
 
 Crc32Result calculate_crc32_of_file(const std::filesystem::path& path) {
     return with_error_prefix("计算失败: 无法读取文件: ", [&] {
-        std::uint64_t size = 0;
-        std::ifstream file = open_input_file(path, size);
+        InputStream file(path);
         CustomCRC32 crc;
         std::vector<char> buffer(1 << 16);
-        while (const std::size_t n = read_input_chunk(file, path, buffer.data(), buffer.size())) {
+        while (const std::size_t n = file.read_chunk(buffer.data(), buffer.size())) {
             crc.update(ByteView(reinterpret_cast<const std::uint8_t*>(buffer.data()), n));
         }
         return crc32_result(crc.value());

@@ -2,13 +2,12 @@
 
 #include <vector>
 #include <cstdint>
-#include <fstream>
 #include <system_error>
 
 #include "core/error_prefix.h"
+#include "core/files/input_stream.h"
+#include "core/text/hex_text.h"
 #include "core/tools/firmware_signing.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/input_file.h"
 
 namespace ostrel {
 namespace {
@@ -35,12 +34,11 @@ std::optional<std::filesystem::path> existing_signature_file(const std::filesyst
 
 std::string load_message_file(const std::filesystem::path& path) {
     return with_error_prefix(MESSAGE_FILE_READ_FAILED, [&] {
-        std::uint64_t size = 0;
-        std::ifstream in = open_input_file(path, size);
+        InputStream in(path);
         std::string hex;
-        hex.reserve(static_cast<std::size_t>(2 * size));
+        hex.reserve(static_cast<std::size_t>(2 * in.size()));
         std::vector<char> buffer(MESSAGE_FILE_CHUNK);
-        while (const std::size_t n = read_input_chunk(in, path, buffer.data(), buffer.size())) {
+        while (const std::size_t n = in.read_chunk(buffer.data(), buffer.size())) {
             hex += bytes_to_hex(ByteView(reinterpret_cast<const std::uint8_t*>(buffer.data()), n));
         }
         return hex;

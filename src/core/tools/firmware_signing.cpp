@@ -6,14 +6,15 @@
 #include <system_error>
 #include <utility>
 
-#include "core/atomic_file.h"
 #include "core/box_titles.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
+#include "core/files/atomic_file.h"
+#include "core/text/hex_numbers.h"
+#include "core/text/utf8.h"
 #include "core/tools/intel_hex_image.h"
 #include "core/tools/intel_hex_reader.h"
 #include "core/tools/intel_hex_writer.h"
-#include "core/tools/utf8.h"
 
 namespace ostrel {
 namespace {
@@ -73,7 +74,7 @@ FirmwareSigningRange read_signing_parameters(std::string_view start_text, std::s
     }
     std::uint64_t values[3];
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::optional<std::uint64_t> value = read_hex_number(texts[i]);
+        const std::optional<std::uint64_t> value = read_unsigned_hex_number(texts[i]);
         if (!value) throw Error("请输入有效的十六进制值");
         values[i] = *value;
     }
@@ -129,8 +130,8 @@ FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& req
 
 FirmwareVerificationRange read_verification_parameters(std::string_view start_text, std::string_view length_text,
                                                        std::string_view signature_path_text) {
-    const std::optional<std::uint64_t> start = read_hex_number(start_text);
-    const std::optional<std::uint64_t> length = read_hex_number(length_text);
+    const std::optional<std::uint64_t> start = read_unsigned_hex_number(start_text);
+    const std::optional<std::uint64_t> length = read_unsigned_hex_number(length_text);
     if (!start || !length) throw Error("请输入有效的数字");
     const std::string path = trim_text(signature_path_text);
     std::error_code ec;

@@ -25,7 +25,7 @@ struct FirmwareSigningRange {
     std::uint64_t fill_address = 0;  // 签名填充位置: where the signed image carries the signature
 };
 
-// "确定" of the signing dialog, the numbers read by read_hex_number (intel_hex_range.h). Throws Error "请填写所有参数" when a trimmed text is empty, then
+// "确定" of the signing dialog, the numbers read by read_unsigned_hex_number (text/hex_numbers.h). Throws Error "请填写所有参数" when a trimmed text is empty, then
 // "请输入有效的十六进制值" when one is not a hex number; the dialog stays open after either.
 FirmwareSigningRange read_signing_parameters(std::string_view start_text, std::string_view length_text,
                                              std::string_view fill_text);

@@ -1,16 +1,15 @@
 #include "core/tools/hash_tool.h"
 
 #include <cstdio>
-#include <fstream>
 #include <optional>
 #include <vector>
 
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/input_file.h"
-#include "core/tools/trimmed_text_stream.h"
-#include "core/tools/utf8.h"
+#include "core/files/input_stream.h"
+#include "core/text/hex_text.h"
+#include "core/text/trimmed_text_stream.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {
@@ -21,11 +20,6 @@ constexpr std::size_t FILE_CHUNK = 1 << 17;
 
 // Every failure of loading or digesting a file reaches the user as one "文件加载失败" text.
 constexpr const char* FILE_LOADING_FAILED = "文件加载失败: ";
-
-// Reads up to buffer.size() bytes (fewer only at the end); throws on a read error.
-std::size_t read_chunk(std::ifstream& in, const std::filesystem::path& path, std::vector<char>& buffer) {
-    return read_input_chunk(in, path, buffer.data(), buffer.size());
-}
 
 ByteView as_bytes(const std::vector<char>& buffer, std::size_t size) {
     return {reinterpret_cast<const std::uint8_t*>(buffer.data()), size};
@@ -112,12 +106,11 @@ std::optional<std::string> calculate_hash(DigestAlgorithm algorithm, std::istrea
 
 std::optional<std::string> load_file_for_hash(const std::filesystem::path& path) {
     return with_error_prefix(FILE_LOADING_FAILED, [&]() -> std::optional<std::string> {
-        std::uint64_t size = 0;
-        std::ifstream in = open_input_file(path, size);
-        if (size > HASH_FIELD_FILE_LIMIT) return std::nullopt;
+        InputStream in(path);
+        if (in.size() > HASH_FIELD_FILE_LIMIT) return std::nullopt;
         // One byte more than the limit tells a file that grew meanwhile, or a pipe, from one that fits.
         std::vector<char> buffer(HASH_FIELD_FILE_LIMIT + 1);
-        const std::size_t filled = read_chunk(in, path, buffer);
+        const std::size_t filled = in.read_chunk(buffer.data(), buffer.size());
         if (filled > HASH_FIELD_FILE_LIMIT) return std::nullopt;
         return bytes_to_hex(as_bytes(buffer, filled));
     });
@@ -126,15 +119,14 @@ std::optional<std::string> load_file_for_hash(const std::filesystem::path& path)
 std::optional<std::string> calculate_file_hash(DigestAlgorithm algorithm, const std::filesystem::path& path,
                                                const HashProgress& progress) {
     return with_error_prefix(FILE_LOADING_FAILED, [&]() -> std::optional<std::string> {
-        std::uint64_t size = 0;
-        std::ifstream in = open_input_file(path, size);
+        InputStream in(path);
         StreamingDigest running(algorithm);
         std::vector<char> buffer(FILE_CHUNK);
         std::uint64_t done = 0;
-        while (const std::size_t n = read_chunk(in, path, buffer)) {
+        while (const std::size_t n = in.read_chunk(buffer.data(), buffer.size())) {
             running.update(as_bytes(buffer, n));
             done += n;
-            if (progress && !progress(done, size)) return std::nullopt;
+            if (progress && !progress(done, in.size())) return std::nullopt;
         }
         return bytes_to_hex(running.finish());
     });

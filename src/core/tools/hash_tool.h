@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/engines/message_digest.h"
-#include "core/file_progress.h"
+#include "core/files/file_progress.h"
 #include "core/name_table.h"
 
 namespace ostrel {

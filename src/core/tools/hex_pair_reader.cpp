@@ -3,9 +3,9 @@
 #include <array>
 
 #include "core/error.h"
-#include "core/input_excerpt.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/utf8.h"
+#include "core/text/hex_text.h"
+#include "core/text/input_excerpt.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {

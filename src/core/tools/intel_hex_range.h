@@ -11,12 +11,7 @@
 // Address ranges of a firmware image as an engineer types them.
 namespace ostrel {
 
-// A number as the firmware parameter dialogs read it: hexadecimal digits with an optional "0x" or
-// "0X" prefix, white space around it ignored; nothing for any other text. A value beyond 64 bits
-// reads as the largest one, which every range check refuses as outside the address space.
-std::optional<std::uint64_t> read_hex_number(std::string_view text);
-
-// A range typed as the dialogs read it; Error "请输入有效的十六进制值" when either number is not one.
+// A range typed as the dialogs read it (read_unsigned_hex_number); Error "请输入有效的十六进制值" when either number is not one.
 struct AddressRange {
     std::uint64_t start = 0;
     std::uint64_t length = 0;

@@ -3,16 +3,15 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include "core/atomic_file.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/hex_text.h"
+#include "core/files/input_stream.h"
+#include "core/text/hex_text.h"
 
 namespace ostrel {
 namespace {
@@ -181,17 +180,6 @@ void LineSplitter::finish() {
     if (!carried_.empty()) complete_line({});
 }
 
-std::ifstream open_image(const std::filesystem::path& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        throw Error(path_text(path) + ": " + std::make_error_code(std::errc::is_a_directory).message());
-    }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Error(path_text(path) + ": " + (errno != 0 ? std::strerror(errno) : "无法打开文件"));
-    return in;
-}
-
 }  // namespace
 
 IntelHexImage read_intel_hex(std::istream& in) {
@@ -211,7 +199,7 @@ IntelHexImage read_intel_hex(std::istream& in) {
 
 IntelHexImage parse_intel_hex_file(const std::filesystem::path& path) {
     return with_error_prefix("解析Hex文件失败: ", [&] {
-        std::ifstream in = open_image(path);
+        InputStream in(path);
         return read_intel_hex(in);
     });
 }

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string_view>
 
-#include "core/atomic_file.h"
 #include "core/bytes.h"
+#include "core/files/atomic_file.h"
 #include "core/tools/intel_hex_image.h"
 
 namespace ostrel {

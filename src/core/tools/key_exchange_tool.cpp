@@ -2,7 +2,7 @@
 
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/utf8.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {

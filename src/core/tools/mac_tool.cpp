@@ -4,8 +4,8 @@
 #include "core/engines/hmac.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/utf8.h"
+#include "core/text/hex_text.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {

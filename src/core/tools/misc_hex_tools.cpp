@@ -7,8 +7,8 @@
 #include "core/box_titles.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/utf8.h"
+#include "core/text/hex_text.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {

@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/input_excerpt.h"
 #include "core/error_prefix.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/utf8.h"
+#include "core/text/hex_text.h"
+#include "core/text/input_excerpt.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {

@@ -2,9 +2,9 @@
 
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/base64.h"
-#include "core/tools/hex_text.h"
-#include "core/tools/utf8.h"
+#include "core/text/base64.h"
+#include "core/text/hex_text.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {

@@ -27,7 +27,7 @@
 
 #include <QObject>
 
-#include "core/file_progress.h"
+#include "core/files/file_progress.h"
 #include "gui/app/dialog_service.h"
 
 class QTimer;

@@ -14,13 +14,11 @@
 #include "core/product.h"
 #include "gui/app/about_menu.h"
 #include "gui/app/about_windows.h"
-#include "gui/widgets/diagnostics.h"
 #include "gui/app/installation.h"
 #include "gui/app/manual_viewer.h"
 #include "gui/app/page_registry.h"
 #include "gui/app/tab_bar.h"
 #include "gui/app/window_geometry.h"
-#include "gui/widgets/result_box.h"
 #include "gui/pages/about_page.h"
 #include "gui/pages/crc32_page.h"
 #include "gui/pages/hash_page.h"
@@ -31,6 +29,8 @@
 #include "gui/pages/rsa_page.h"
 #include "gui/pages/she_page.h"
 #include "gui/pages/sym_encrypt_page.h"
+#include "gui/widgets/diagnostics.h"
+#include "gui/widgets/result_box.h"
 
 namespace ostrel::gui {
 namespace {

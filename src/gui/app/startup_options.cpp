@@ -10,8 +10,8 @@
 #include <QJsonObject>
 
 #include "core/error.h"
+#include "core/files/settings_file.h"
 #include "core/product.h"
-#include "core/settings_file.h"
 
 namespace ostrel::gui {
 

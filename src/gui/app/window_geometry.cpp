@@ -9,9 +9,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include "core/atomic_file.h"
 #include "core/error.h"
-#include "core/settings_file.h"
+#include "core/files/atomic_file.h"
+#include "core/files/settings_file.h"
 #include "gui/widgets/diagnostics.h"
 
 namespace ostrel::gui {

@@ -15,10 +15,10 @@
 #include "gui/app/page_context.h"
 #include "gui/pages/page_input.h"
 #include "gui/widgets/action_button.h"
-#include "gui/widgets/radio_group.h"
 #include "gui/widgets/field_row.h"
 #include "gui/widgets/hex_field.h"
 #include "gui/widgets/page_header.h"
+#include "gui/widgets/radio_group.h"
 #include "gui/widgets/result_box.h"
 #include "gui/widgets/section.h"
 

@@ -9,8 +9,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/atomic_file.h"
 #include "core/box_titles.h"
+#include "core/files/atomic_file.h"
 #include "core/tools/base64_tools.h"
 #include "core/tools/bin_file_tool.h"
 #include "gui/app/dialog_service.h"

@@ -12,7 +12,7 @@
 
 #include "core/box_titles.h"
 #include "core/she/she_calculation.h"
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 #include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
 #include "gui/app/page_context.h"

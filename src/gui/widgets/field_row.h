@@ -12,7 +12,7 @@
 
 #include <QWidget>
 
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 
 class QLabel;
 class QPlainTextEdit;

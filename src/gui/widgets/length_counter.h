@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 
 namespace ostrel::gui {
 

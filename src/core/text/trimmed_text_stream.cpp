@@ -1,8 +1,8 @@
-#include "core/tools/trimmed_text_stream.h"
+#include "core/text/trimmed_text_stream.h"
 
 #include <vector>
 
-#include "core/tools/utf8.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {

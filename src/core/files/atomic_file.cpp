@@ -1,4 +1,4 @@
-#include "core/atomic_file.h"
+#include "core/files/atomic_file.h"
 
 #include <fcntl.h>
 
@@ -18,7 +18,7 @@
 #endif
 
 #include "core/error.h"
-#include "core/input_excerpt.h"
+#include "core/text/input_excerpt.h"
 
 namespace ostrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/tools/base64.h"
+#include "core/text/base64.h"
 
 #include <algorithm>
 #include <array>

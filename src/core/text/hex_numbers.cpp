@@ -1,10 +1,29 @@
-#include "core/she/hex_number.h"
+#include "core/text/hex_numbers.h"
 
+#include <cstdint>
 #include <limits>
+#include <string>
 
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
+#include "core/text/utf8.h"
 
-namespace ostrel::she {
+namespace ostrel {
+
+std::optional<std::uint64_t> read_unsigned_hex_number(std::string_view text) {
+    const std::string trimmed = trim_text(text);
+    std::string_view digits = trimmed;
+    if (digits.starts_with("0x") || digits.starts_with("0X")) digits.remove_prefix(2);
+    if (digits.empty()) return std::nullopt;
+    std::uint64_t value = 0;
+    bool beyond_64_bits = false;
+    for (const char c : digits) {
+        const int digit = hex_digit_value(c);
+        if (digit < 0) return std::nullopt;
+        beyond_64_bits = beyond_64_bits || value >> 60 != 0;
+        value = value << 4 | static_cast<std::uint64_t>(digit);
+    }
+    return beyond_64_bits ? UINT64_MAX : value;
+}
 
 std::int64_t HexNumber::saturated() const {
     constexpr std::uint64_t max = std::numeric_limits<std::int64_t>::max();
@@ -19,7 +38,7 @@ std::int64_t HexNumber::wrapped() const {
     return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
 }
 
-std::optional<HexNumber> read_hex_number(std::string_view text) {
+std::optional<HexNumber> read_signed_hex_number(std::string_view text) {
     HexNumber number;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         number.negative = text.front() == '-';
@@ -45,4 +64,4 @@ std::optional<HexNumber> read_hex_number(std::string_view text) {
     return number;
 }
 
-}  // namespace ostrel::she
+}  // namespace ostrel

@@ -1,4 +1,4 @@
-#include "core/csv_records.h"
+#include "core/text/csv_records.h"
 
 #include <string>
 #include <string_view>

@@ -1,10 +1,12 @@
-#include "core/input_stream.h"
+#include "core/files/input_stream.h"
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
+#include <vector>
 
-#include "core/atomic_file.h"
 #include "core/error.h"
+#include "core/files/atomic_file.h"
 
 namespace ostrel {
 namespace {
@@ -18,6 +20,11 @@ std::string reason_of(int error_number) { return std::strerror(error_number != 0
 
 InputStream::InputStream(const std::filesystem::path& path) : std::istream(nullptr) {
     buffer_.name = path_text(path);
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) throw Error(buffer_.name + ": " + reason_of(EISDIR));
+    if (std::filesystem::is_regular_file(status)) size_ = std::filesystem::file_size(path, ec);
+    if (ec) size_ = 0;
     errno = 0;
 #ifdef _WIN32
     buffer_.file = _wfopen(path.c_str(), L"rb");
@@ -41,6 +48,23 @@ void InputStream::attach_buffer() {
     rdbuf(&buffer_);
     // The stream's own functions (read, getline) would otherwise turn the failure into a bad bit.
     exceptions(std::ios::badbit);
+}
+
+std::size_t InputStream::read_chunk(char* buffer, std::size_t capacity) {
+    read(buffer, static_cast<std::streamsize>(capacity));
+    const auto got = static_cast<std::size_t>(gcount());
+    clear(rdstate() & ~(std::ios::eofbit | std::ios::failbit));  // a short read is the end, asked again gives 0
+    return got;
+}
+
+Bytes InputStream::read_all() {
+    Bytes bytes;
+    if (size_ > 0) bytes.reserve(static_cast<std::size_t>(size_));
+    std::vector<char> chunk(BUFFER_SIZE);
+    while (const std::size_t got = read_chunk(chunk.data(), chunk.size())) {
+        bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+    return bytes;
 }
 
 InputStream::~InputStream() {

@@ -1,4 +1,4 @@
-#include "core/tools/hex_text.h"
+#include "core/text/hex_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <set>
 
 #include "core/error.h"
-#include "core/input_excerpt.h"
-#include "core/tools/utf8.h"
+#include "core/text/input_excerpt.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 namespace {

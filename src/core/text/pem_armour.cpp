@@ -1,7 +1,7 @@
-#include "core/tools/pem_armour.h"
+#include "core/text/pem_armour.h"
 
-#include "core/tools/base64.h"
-#include "core/tools/utf8.h"
+#include "core/text/base64.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 

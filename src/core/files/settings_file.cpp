@@ -1,4 +1,4 @@
-#include "core/settings_file.h"
+#include "core/files/settings_file.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -12,8 +12,8 @@
 #include <unistd.h>
 #endif
 
-#include "core/atomic_file.h"
 #include "core/error.h"
+#include "core/files/atomic_file.h"
 
 namespace ostrel {
 namespace {

@@ -1,8 +1,8 @@
-#include "core/input_excerpt.h"
+#include "core/text/input_excerpt.h"
 
 #include <cstdio>
 
-#include "core/tools/utf8.h"
+#include "core/text/utf8.h"
 
 namespace ostrel {
 
