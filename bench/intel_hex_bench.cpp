@@ -18,13 +18,17 @@
 #include <vector>
 
 #include "core/files/atomic_file.h"
-#include "core/tools/intel_hex_image.h"
-#include "core/tools/intel_hex_reader.h"
-#include "core/tools/intel_hex_writer.h"
+#include "core/firmware/firmware_format.h"
+#include "core/firmware/firmware_image.h"
+#include "core/firmware/firmware_signing.h"
+#include "core/firmware/intel_hex_reader.h"
+#include "core/firmware/intel_hex_writer.h"
 
 extern char** environ;
 
 namespace {
+
+const ostrel::FirmwareFormat& intel_hex = ostrel::firmware_formats().front();
 
 namespace fs = std::filesystem;
 using namespace ostrel;
@@ -63,10 +67,10 @@ void make_image(const fs::path& path) {
 
 // What the signing of a firmware image does with it, short of the signature itself.
 void read_extract_write(const fs::path& image_path, const fs::path& output) {
-    IntelHexImage image = parse_intel_hex_file(image_path);
+    FirmwareImage image = read_firmware_file(image_path);
     const Bytes signed_data = extract_bin_data(image, IMAGE_START, SIGNED_LENGTH);
     benchmark::DoNotOptimize(signed_data.data());
-    create_signed_hex_file(std::move(image), Bytes(SIGNATURE_SIZE, 0xA5), FILL_ADDRESS, output);
+    create_signed_image_file(intel_hex, std::move(image), Bytes(SIGNATURE_SIZE, 0xA5), FILL_ADDRESS, output);
 }
 
 struct ProcessRun {
@@ -135,19 +139,19 @@ void BM_SideBySideWithSrecCat(benchmark::State& state) {
 }
 BENCHMARK(BM_SideBySideWithSrecCat)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-const IntelHexImage& read_image_once() {
-    static const IntelHexImage image = parse_intel_hex_file(files().image);
+const FirmwareImage& read_image_once() {
+    static const FirmwareImage image = read_firmware_file(files().image);
     return image;
 }
 
 void BM_ReadImage(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(parse_intel_hex_file(files().image));
+    for (auto _ : state) benchmark::DoNotOptimize(read_firmware_file(files().image));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fs::file_size(files().image)));
 }
 BENCHMARK(BM_ReadImage)->Unit(benchmark::kMillisecond);
 
 void BM_ExtractSignedRange(benchmark::State& state) {
-    const IntelHexImage& image = read_image_once();
+    const FirmwareImage& image = read_image_once();
     for (auto _ : state) benchmark::DoNotOptimize(extract_bin_data(image, IMAGE_START, SIGNED_LENGTH));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * SIGNED_LENGTH));
 }
@@ -155,9 +159,9 @@ BENCHMARK(BM_ExtractSignedRange)->Unit(benchmark::kMillisecond);
 
 // The written file is flushed to the disk before it replaces the old one, as the product does.
 void BM_WriteSignedImage(benchmark::State& state) {
-    const IntelHexImage& image = read_image_once();
+    const FirmwareImage& image = read_image_once();
     const Bytes signature(SIGNATURE_SIZE, 0xA5);
-    for (auto _ : state) create_signed_hex_file(image, signature, FILL_ADDRESS, files().signed_image);
+    for (auto _ : state) create_signed_image_file(intel_hex, image, signature, FILL_ADDRESS, files().signed_image);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * IMAGE_SIZE));
 }
 BENCHMARK(BM_WriteSignedImage)->Unit(benchmark::kMillisecond);

@@ -5,16 +5,20 @@
 #include <sstream>
 #include <string>
 
-#include "core/tools/intel_hex_reader.h"
-#include "core/tools/intel_hex_summary.h"
-#include "core/tools/intel_hex_writer.h"
+#include "core/firmware/firmware_format.h"
+#include "core/firmware/firmware_signing.h"
+#include "core/firmware/image_summary.h"
+#include "core/firmware/intel_hex_reader.h"
+#include "core/firmware/intel_hex_writer.h"
 #include "fuzz/support/fuzz_checks.h"
 #include "fuzz/support/scratch_folder.h"
 
 namespace ostrel::fuzz {
 namespace {
 
-bool same_image(const IntelHexImage& a, const IntelHexImage& b) {
+const FirmwareFormat& intel_hex = firmware_formats().front();
+
+bool same_image(const FirmwareImage& a, const FirmwareImage& b) {
     const std::vector<ImageRun> runs = a.runs();
     if (runs != b.runs()) return false;
     for (const ImageRun& run : runs) {
@@ -34,7 +38,7 @@ std::uint64_t byte_total(const std::vector<ImageRun>& runs) {
 
 void check_image(std::string_view text) {
     std::istringstream in{std::string(text)};
-    IntelHexImage image;
+    FirmwareImage image;
     if (!accepted([&] { image = read_intel_hex(in); })) return;
     const std::vector<ImageRun> runs = image.runs();
     require(byte_total(runs) == image.byte_count(), "the runs do not hold the image's bytes");
@@ -48,20 +52,20 @@ void check_image(std::string_view text) {
     if (!runs.empty()) image.copy_bytes(runs.front().start, signature);
     const std::uint64_t fill = runs.empty() ? 0 : runs.back().start + runs.back().length;
     const std::filesystem::path signed_file = scratch_folder() / "signed.hex";
-    if (!accepted([&] { create_signed_hex_file(image, signature, fill, signed_file); })) {
+    if (!accepted([&] { create_signed_image_file(intel_hex, image, signature, fill, signed_file); })) {
         require(!fits_address_space(fill, signature.size()), "the signed image is refused inside the address space");
         return;
     }
-    IntelHexImage expected = image;
+    FirmwareImage expected = image;
     if (!signature.empty()) expected.write(static_cast<std::uint32_t>(fill), signature);
-    require(same_image(parse_intel_hex_file(signed_file), expected), "the signed image does not read back");
+    require(same_image(read_firmware_file(signed_file), expected), "the signed image does not read back");
 }
 
 void check_signature_file(std::string_view text) {
     const Bytes signature(text.begin(), text.end());
     const std::filesystem::path file = scratch_folder() / "signature.hex";
-    if (!accepted([&] { save_signature_hex_file(signature, file); })) return;
-    require(read_signature_from_hex_file(file) == signature, "a signature file does not read back");
+    if (!accepted([&] { save_signature_file(intel_hex, signature, file); })) return;
+    require(read_signature_file(file) == signature, "a signature file does not read back");
 }
 
 }  // namespace

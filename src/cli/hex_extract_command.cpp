@@ -5,8 +5,8 @@
 #include "cli/commands.h"
 #include "cli/hex_image_options.h"
 #include "core/files/atomic_file.h"
+#include "core/firmware/image_range.h"
 #include "core/text/hex_text.h"
-#include "core/tools/intel_hex_range.h"
 
 namespace ostrel::cli {
 

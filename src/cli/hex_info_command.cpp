@@ -4,8 +4,8 @@
 #include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/hex_image_options.h"
-#include "core/tools/intel_hex_reader.h"
-#include "core/tools/intel_hex_summary.h"
+#include "core/firmware/firmware_format.h"
+#include "core/firmware/image_summary.h"
 
 namespace ostrel::cli {
 
@@ -17,7 +17,7 @@ void add_hex_info_command(CLI::App& app) {
     add_image_option(info, *image);
     // Printed as the runs are found: an image of millions of runs needs no list of them.
     info.runs([image] {
-        for_each_summary_line(parse_intel_hex_file(*image), [](std::string_view line) { std::cout << line << '\n'; });
+        for_each_summary_line(read_firmware_file(*image), [](std::string_view line) { std::cout << line << '\n'; });
         return 0;
     });
 }

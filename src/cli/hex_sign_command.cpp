@@ -6,7 +6,7 @@
 #include "cli/hex_image_options.h"
 #include "cli/hex_signature_options.h"
 #include "core/files/atomic_file.h"
-#include "core/tools/firmware_signing.h"
+#include "core/firmware/firmware_signing.h"
 
 namespace ostrel::cli {
 

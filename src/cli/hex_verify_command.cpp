@@ -6,7 +6,7 @@
 #include "cli/hex_signature_options.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
-#include "core/tools/firmware_signing.h"
+#include "core/firmware/firmware_signing.h"
 
 namespace ostrel::cli {
 

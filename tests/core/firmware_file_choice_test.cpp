@@ -1,4 +1,4 @@
-#include "core/tools/firmware_file_choice.h"
+#include "core/firmware/firmware_file_choice.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,10 @@ using testing::write_text_file;
 
 TEST(FirmwareFileChoice, OnlyNamesEndingInDotHexAreImages) {
     for (const char* name : {"app.hex", "APP.HEX", "app.Hex", "dir.bin/app.hex", ".hex", "签名.hex"}) {
-        EXPECT_TRUE(has_hex_extension(fs::path(reinterpret_cast<const char8_t*>(name)))) << name;
+        EXPECT_TRUE(is_firmware_image_name(fs::path(reinterpret_cast<const char8_t*>(name)))) << name;
     }
     for (const char* name : {"app.bin", "app.hexx", "app.he", "apphex", "hex", "app.hex/", "app.hex.bak"}) {
-        EXPECT_FALSE(has_hex_extension(fs::path(name))) << name;
+        EXPECT_FALSE(is_firmware_image_name(fs::path(name))) << name;
     }
 }
 

@@ -1,4 +1,4 @@
-#include "core/tools/firmware_signing.h"
+#include "core/firmware/firmware_signing.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,9 @@
 #include <functional>
 
 #include "core/box_titles.h"
+#include "core/firmware/firmware_format.h"
+#include "core/firmware/intel_hex_reader.h"
 #include "core/text/hex_numbers.h"
-#include "core/tools/intel_hex_reader.h"
 #include "intel_hex_test_support.h"
 #include "refusal_text.h"
 #include "signature_test_keys.h"
@@ -137,7 +138,7 @@ TEST_F(FirmwareSigningTest, VerificationDialogRefusesBadNumbersThenAMissingSigna
 // Every scheme signs the range (and an empty one); the signed image read back is the source plus
 // the signature, and verifies against signature.hex over the range, which excludes the signature.
 TEST_F(FirmwareSigningTest, EverySchemeSignsAndVerifiesTheSignedImage) {
-    IntelHexImage expected = parse_intel_hex_file(image_);
+    FirmwareImage expected = read_firmware_file(image_);
     for (const Scheme& scheme : schemes()) {
         for (const std::uint64_t length : {LENGTH, std::uint64_t{0}}) {
             SCOPED_TRACE(std::string(scheme.name) + " over " + std::to_string(length) + " bytes");
@@ -148,11 +149,11 @@ TEST_F(FirmwareSigningTest, EverySchemeSignsAndVerifiesTheSignedImage) {
                                          folder_.path().string());
             EXPECT_FALSE(result.overlap_warning);
 
-            const Bytes signature = read_signature_from_hex_file(result.signature_path);
+            const Bytes signature = read_signature_file(result.signature_path);
             ASSERT_EQ(signature.size(), scheme.signature_length);
-            IntelHexImage with_signature = expected;
+            FirmwareImage with_signature = expected;
             with_signature.write(FILL, signature);
-            EXPECT_EQ(runs_text(parse_intel_hex_file(signed_image_)), runs_text(with_signature));
+            EXPECT_EQ(runs_text(read_firmware_file(signed_image_)), runs_text(with_signature));
 
             EXPECT_EQ(outcome_of(verification(scheme, signed_image_, START, length)), VerificationOutcome::Valid);
             EXPECT_EQ(outcome_of(verification(scheme, image_, START, length)), VerificationOutcome::Valid);
@@ -162,7 +163,7 @@ TEST_F(FirmwareSigningTest, EverySchemeSignsAndVerifiesTheSignedImage) {
             }
         }
     }
-    EXPECT_EQ(runs_text(parse_intel_hex_file(image_)), runs_text(expected));  // the source stays as it was
+    EXPECT_EQ(runs_text(read_firmware_file(image_)), runs_text(expected));  // the source stays as it was
 }
 
 TEST_F(FirmwareSigningTest, VerificationOutcomesAndTheirTexts) {
@@ -333,7 +334,7 @@ TEST_F(FirmwareSigningTest, ImageAtTheTopOfTheAddressSpace) {
     const Scheme& sm2 = scheme_named("SM2");
     // The signature just below the data extends its run downwards.
     process_hex_file_signing(signing(sm2, {0xFFFFFFF0, 0x10, 0xFFFFFFB0}));
-    EXPECT_EQ(parse_intel_hex_file(signed_image_).runs(), (std::vector<ImageRun>{{0xFFFFFFB0, 0x50}}));
+    EXPECT_EQ(read_firmware_file(signed_image_).runs(), (std::vector<ImageRun>{{0xFFFFFFB0, 0x50}}));
     EXPECT_EQ(outcome_of(verification(sm2, signed_image_, 0xFFFFFFF0, 0x10)), VerificationOutcome::Valid);
 
     fs::remove(signed_image_);

@@ -1,4 +1,5 @@
-#include "core/tools/intel_hex_reader.h"
+#include "core/firmware/firmware_format.h"
+#include "core/firmware/intel_hex_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -130,9 +131,9 @@ TEST(IntelHexReader, ReadsLfCrLfAndCrImagesTheSame) {
 TEST(IntelHexReader, NamesAFileItCannotOpen) {
     const testing::ScratchFolder folder("intel_hex_reader_test");
     const std::filesystem::path missing = folder.path() / "missing.hex";
-    EXPECT_EQ(refusal_text_of([&] { parse_intel_hex_file(missing); }),
+    EXPECT_EQ(refusal_text_of([&] { read_firmware_file(missing); }),
               "解析Hex文件失败: " + missing.string() + ": No such file or directory");
-    EXPECT_EQ(refusal_text_of([&] { parse_intel_hex_file(folder.path()); }),
+    EXPECT_EQ(refusal_text_of([&] { read_firmware_file(folder.path()); }),
               "解析Hex文件失败: " + folder.path().string() + ": Is a directory");
 }
 
@@ -141,10 +142,10 @@ TEST(IntelHexReader, TakesASignaturesBytesInAddressOrderSkippingGaps) {
     const std::filesystem::path path = folder.path() / "signature.hex";
     testing::write_text_file(path, record(0x0010, 0x00, "EEFF0011") + "\n" + record(0x0000, 0x00, "AABBCCDD") + "\n" +
                                        record(0x0008, 0x00, "1122") + "\n:00000001FF\n");
-    EXPECT_EQ(bytes_to_upper_hex(read_signature_from_hex_file(path)), "AABBCCDD1122EEFF0011");
+    EXPECT_EQ(bytes_to_upper_hex(read_signature_file(path)), "AABBCCDD1122EEFF0011");
 
     testing::write_text_file(path, record(0, 0x00, "AABB") + "\nAABB\n");
-    EXPECT_EQ(refusal_text_of([&] { read_signature_from_hex_file(path); }),
+    EXPECT_EQ(refusal_text_of([&] { read_signature_file(path); }),
               "读取签名文件失败: 解析Hex文件失败: 第2行：Hex文件格式错误，行必须以':'开始");
 }
 

@@ -10,7 +10,7 @@
 
 namespace ostrel::testing {
 
-std::string runs_text(const IntelHexImage& image) {
+std::string runs_text(const FirmwareImage& image) {
     std::string text;
     for (const ImageRun& run : image.runs()) {
         Bytes bytes(run.length);

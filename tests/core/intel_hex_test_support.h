@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <string>
 
-#include "core/tools/intel_hex_image.h"
+#include "core/firmware/firmware_image.h"
 
 namespace ostrel::testing {
 
 // An image as "{first address}:{bytes}" per run, upper-case hex, runs separated by blanks:
 // "08000000:1122EE44 08000100:55".
-std::string runs_text(const IntelHexImage& image);
+std::string runs_text(const FirmwareImage& image);
 
 // A fresh empty folder for one test, removed with everything in it afterwards.
 class ScratchFolder {

@@ -1,11 +1,13 @@
-#include "core/tools/intel_hex_writer.h"
+#include "core/firmware/intel_hex_writer.h"
 
 #include <gtest/gtest.h>
 
 #include <numeric>
 
+#include "core/firmware/firmware_format.h"
+#include "core/firmware/firmware_signing.h"
+#include "core/firmware/intel_hex_reader.h"
 #include "core/text/hex_text.h"
-#include "core/tools/intel_hex_reader.h"
 #include "intel_hex_test_support.h"
 #include "known_answer_file.h"
 #include "refusal_text.h"
@@ -13,6 +15,8 @@
 
 namespace ostrel {
 namespace {
+
+const FirmwareFormat& intel_hex = firmware_formats().front();
 
 namespace fs = std::filesystem;
 using testing::file_contents;
@@ -59,18 +63,18 @@ TEST_F(IntelHexWriterTest, HandMadeImagesReadAndWrittenBack) {
         SCOPED_TRACE(c.at("image"));
         const fs::path source = DATA_FOLDER / c.at("image");
         if (c.contains("error")) {
-            EXPECT_EQ(refusal_text_of([&] { parse_intel_hex_file(source); }), c.at("error"));
+            EXPECT_EQ(refusal_text_of([&] { read_firmware_file(source); }), c.at("error"));
             continue;
         }
-        IntelHexImage image = parse_intel_hex_file(source);
+        FirmwareImage image = read_firmware_file(source);
         EXPECT_EQ(runs_text(image), c.at("runs"));
         const Bytes signature = c.contains("signature") ? hex_to_bytes(c.at("signature")) : Bytes{};
         const std::uint32_t fill = c.contains("fill") ? std::stoul(c.at("fill"), nullptr, 16) : 0;
         const fs::path output = folder_.path() / "image_signed.hex";
-        create_signed_hex_file(image, signature, fill, output);
+        create_signed_image_file(intel_hex, image, signature, fill, output);
         EXPECT_EQ(file_contents(output), expected_file(DATA_FOLDER / c.at("written")));
         image.write(fill, signature);
-        EXPECT_EQ(runs_text(parse_intel_hex_file(output)), runs_text(image));
+        EXPECT_EQ(runs_text(read_firmware_file(output)), runs_text(image));
     }
 }
 
@@ -97,13 +101,13 @@ TEST_F(IntelHexWriterTest, RecordsFollowTheRunAndBreakAtEveryPageEnd) {
 
 TEST_F(IntelHexWriterTest, AnEmptyImageGivesTheEndOfFileRecordAlone) {
     const fs::path output = folder_.path() / "empty_signed.hex";
-    create_signed_hex_file(IntelHexImage{}, {}, 0, output);
+    create_signed_image_file(intel_hex, FirmwareImage{}, {}, 0, output);
     EXPECT_EQ(file_contents(output), records({":00000001FF"}));
 }
 
 TEST_F(IntelHexWriterTest, SignatureFileHoldsSixteenByteRecordsFromAddressZero) {
     const fs::path output = folder_.path() / "signature.hex";
-    save_signature_hex_file(counting_bytes(64), output);
+    save_signature_file(intel_hex, counting_bytes(64), output);
     EXPECT_EQ(file_contents(output), records({
                                          ":10000000000102030405060708090A0B0C0D0E0F78",
                                          ":10001000101112131415161718191A1B1C1D1E1F68",
@@ -111,7 +115,7 @@ TEST_F(IntelHexWriterTest, SignatureFileHoldsSixteenByteRecordsFromAddressZero) 
                                          ":10003000303132333435363738393A3B3C3D3E3F48",
                                          ":00000001FF",
                                      }));
-    save_signature_hex_file(counting_bytes(17), output);
+    save_signature_file(intel_hex, counting_bytes(17), output);
     EXPECT_EQ(file_contents(output), records({
                                          ":10000000000102030405060708090A0B0C0D0E0F78",
                                          ":0100100010DF",
@@ -119,19 +123,19 @@ TEST_F(IntelHexWriterTest, SignatureFileHoldsSixteenByteRecordsFromAddressZero) 
                                      }));
     // An RSA-2048 signature: 16 records at 0000 to 00F0, read back whole.
     const Bytes rsa_sized = counting_bytes(256);
-    save_signature_hex_file(rsa_sized, output);
+    save_signature_file(intel_hex, rsa_sized, output);
     const std::string text = file_contents(output);
     EXPECT_EQ(std::count(text.begin(), text.end(), ':'), 17);
     EXPECT_NE(text.find(records({":1000F000F0F1F2F3F4F5F6F7F8F9FAFBFCFDFEFF88", ":00000001FF"})), std::string::npos);
-    EXPECT_EQ(read_signature_from_hex_file(output), rsa_sized);
+    EXPECT_EQ(read_signature_file(output), rsa_sized);
 }
 
 TEST_F(IntelHexWriterTest, RefusalsWriteNothing) {
     const fs::path signature = folder_.path() / "signature.hex";
-    EXPECT_EQ(refusal_text_of([&] { save_signature_hex_file(Bytes(0x10001), signature); }),
+    EXPECT_EQ(refusal_text_of([&] { save_signature_file(intel_hex, Bytes(0x10001), signature); }),
               "保存signature.hex文件失败: 签名过长: 65537 字节");
     const fs::path signed_image = folder_.path() / "image_signed.hex";
-    EXPECT_EQ(refusal_text_of([&] { create_signed_hex_file(IntelHexImage{}, Bytes(2), 0xFFFFFFFF, signed_image); }),
+    EXPECT_EQ(refusal_text_of([&] { create_signed_image_file(intel_hex, FirmwareImage{}, Bytes(2), 0xFFFFFFFF, signed_image); }),
               "创建signed.hex文件失败: 签名填充位置超出32位地址空间");
     EXPECT_EQ(folder_.entries(), 0u);
 }
@@ -139,14 +143,14 @@ TEST_F(IntelHexWriterTest, RefusalsWriteNothing) {
 TEST_F(IntelHexWriterTest, AFailedWriteLeavesNoPartialFile) {
     // A folder that does not exist.
     const fs::path missing = folder_.path() / "no_such_folder" / "signature.hex";
-    EXPECT_EQ(refusal_text_of([&] { save_signature_hex_file(Bytes(64), missing); }),
+    EXPECT_EQ(refusal_text_of([&] { save_signature_file(intel_hex, Bytes(64), missing); }),
               "保存signature.hex文件失败: " + missing.string() + ": No such file or directory");
     // A target that is a folder with files in it cannot be replaced.
     const fs::path taken = folder_.path() / "image_signed.hex";
     fs::create_directories(taken / "inside");
-    IntelHexImage image;
+    FirmwareImage image;
     image.write(0x08000000, Bytes(64));
-    EXPECT_EQ(refusal_text_of([&] { create_signed_hex_file(image, Bytes(4), 0, taken); })
+    EXPECT_EQ(refusal_text_of([&] { create_signed_image_file(intel_hex, image, Bytes(4), 0, taken); })
                   .rfind("创建signed.hex文件失败: " + taken.string() + ": ", 0),
               0u);
     EXPECT_TRUE(fs::is_directory(taken / "inside"));
@@ -157,11 +161,11 @@ TEST_F(IntelHexWriterTest, AFailedWriteLeavesNoPartialFile) {
 TEST_F(IntelHexWriterTest, AWriteCutShortKeepsTheEarlierFile) {
     const fs::path target = folder_.path() / "image_signed.hex";
     testing::write_text_file(target, "earlier");
-    IntelHexImage image;
+    FirmwareImage image;
     image.write(0x08000000, Bytes(1 << 20, 0x5A));
-    EXPECT_EQ(testing::refusal_text_with_file_size_limit(1 << 16, [&] { create_signed_hex_file(image, {}, 0, target); }),
+    EXPECT_EQ(testing::refusal_text_with_file_size_limit(1 << 16, [&] { create_signed_image_file(intel_hex, image, {}, 0, target); }),
               "创建signed.hex文件失败: " + target.string() + ": File too large");
-    EXPECT_EQ(testing::refusal_text_with_file_size_limit(0, [&] { save_signature_hex_file(Bytes(64), target); }),
+    EXPECT_EQ(testing::refusal_text_with_file_size_limit(0, [&] { save_signature_file(intel_hex, Bytes(64), target); }),
               "保存signature.hex文件失败: " + target.string() + ": File too large");
     EXPECT_EQ(file_contents(target), "earlier");
     EXPECT_EQ(folder_.entries(), 1u);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tools/firmware_signing.h"
+#include "core/firmware/firmware_signing.h"
 #include "gui/pages/parameter_dialog.h"
 
 namespace ostrel::gui {

@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "core/error.h"
-#include "core/tools/firmware_file_choice.h"
+#include "core/firmware/firmware_file_choice.h"
 #include "gui/pages/page_input.h"
 #include "gui/widgets/looks.h"
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "core/tools/firmware_signing.h"
+#include "core/firmware/firmware_signing.h"
 #include "gui/pages/parameter_dialog.h"
 
 namespace ostrel::gui {

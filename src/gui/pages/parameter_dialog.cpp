@@ -8,7 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/box_titles.h"
-#include "core/tools/firmware_file_choice.h"
+#include "core/firmware/firmware_format.h"
 #include "gui/app/installation.h"
 #include "gui/pages/page_input.h"
 #include "gui/widgets/hex_field.h"
@@ -29,7 +29,7 @@ constexpr int BUTTON_CHARS = 10;
 FileDialogRequest hex_file_dialog(std::string_view title, const QString& directory) {
     FileDialogRequest request;
     request.title = qt_text(title);
-    request.filters = {qt_text(HEX_FILES_FILTER), qt_text(ALL_FILES_FILTER)};
+    for (const std::string_view filter : firmware_dialog_filters()) request.filters.append(qt_text(filter));
     request.directory = directory;
     return request;
 }

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "core/box_titles.h"
-#include "core/tools/firmware_file_choice.h"
-#include "core/tools/firmware_signing.h"
+#include "core/firmware/firmware_file_choice.h"
+#include "core/firmware/firmware_signing.h"
 #include "gui/app/background_work.h"
 #include "gui/app/dialog_service.h"
 #include "gui/app/page_bodies.h"
@@ -413,7 +413,7 @@ void RsaPage::select_sign_file() {
     if (sign_file_work_->running()) return;
     const QString path = context_.dialogs().open_file(hex_file_dialog(SIGN_FILE_DIALOG_TITLE));
     if (path.isEmpty()) return;
-    if (!has_hex_extension(file_path(path))) {
+    if (!is_firmware_image_name(file_path(path))) {
         context_.dialogs().warning(qt_text(WARNING_TITLE), qt_text(NOT_A_HEX_FILE_WARNING));
         return;
     }
@@ -445,7 +445,7 @@ void RsaPage::select_verify_file() {
     if (verify_file_work_->running()) return;
     const QString path = context_.dialogs().open_file(hex_file_dialog(VERIFY_FILE_DIALOG_TITLE));
     if (path.isEmpty()) return;
-    if (!has_hex_extension(file_path(path))) {
+    if (!is_firmware_image_name(file_path(path))) {
         try {
             update_editable_text_widget(verify_message_entry_, qt_text(load_message_file(file_path(path))));
         } catch (const std::exception& e) {

@@ -1,4 +1,4 @@
-#include "core/tools/firmware_signing.h"
+#include "core/firmware/firmware_signing.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -10,11 +10,9 @@
 #include "core/error.h"
 #include "core/error_prefix.h"
 #include "core/files/atomic_file.h"
+#include "core/firmware/firmware_image.h"
 #include "core/text/hex_numbers.h"
 #include "core/text/utf8.h"
-#include "core/tools/intel_hex_image.h"
-#include "core/tools/intel_hex_reader.h"
-#include "core/tools/intel_hex_writer.h"
 
 namespace ostrel {
 namespace {
@@ -22,9 +20,40 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view SIGNING_PREFIX = "签名处理失败: ";
-constexpr std::string_view SIGNATURE_FILE_FAILURE = "保存signature.hex文件失败: ";
-constexpr std::string_view SIGNED_IMAGE_FAILURE = "创建signed.hex文件失败: ";
 constexpr std::string_view VERIFICATION_PREFIX = FIRMWARE_CHECK_FAILURE_PREFIX;
+
+// "保存signature.hex文件失败: " and "创建signed.hex文件失败: " in the format's names.
+std::string signature_file_failure(const FirmwareFormat& format) {
+    return "保存" + std::string(format.signature_file_name) + "文件失败: ";
+}
+std::string signed_image_failure(const FirmwareFormat& format) {
+    return "创建signed" + std::string(format.extensions.front()) + "文件失败: ";
+}
+
+// The signature file, written but not yet in place.
+std::unique_ptr<AtomicFile> prepared_signature_file(const FirmwareFormat& format, ByteView signature,
+                                                    const fs::path& path) {
+    return with_error_prefix(signature_file_failure(format), [&] {
+        if (signature.size() > format.longest_signature) {
+            throw Error("签名过长: " + std::to_string(signature.size()) + " 字节");
+        }
+        auto file = std::make_unique<AtomicFile>(path);
+        format.write_signature(*file, signature);
+        return file;
+    });
+}
+
+// The signed image, written but not yet in place: `image` with the signature at the fill address.
+std::unique_ptr<AtomicFile> prepared_signed_image(const FirmwareFormat& format, FirmwareImage& image,
+                                                  ByteView signature, std::uint64_t fill_address, const fs::path& path) {
+    return with_error_prefix(signed_image_failure(format), [&] {
+        if (!fits_address_space(fill_address, signature.size())) throw Error("签名填充位置超出32位地址空间");
+        if (!signature.empty()) image.write(static_cast<std::uint32_t>(fill_address), signature);
+        auto file = std::make_unique<AtomicFile>(path);
+        format.write_image(*file, image);
+        return file;
+    });
+}
 
 std::string address_text(std::uint64_t address) {
     char text[24];
@@ -84,15 +113,16 @@ FirmwareSigningRange read_signing_parameters(std::string_view start_text, std::s
 FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& request) {
     const FirmwareSigningRange& range = request.range;
     const fs::path folder = request.output_folder.empty() ? request.image_path.parent_path() : request.output_folder;
+    const FirmwareFormat& format = firmware_format_of(request.image_path);
     FirmwareSigningResult result;
-    result.signature_path = folder / SIGNATURE_FILE_NAME;
-    result.signed_image_path = folder / (path_text(request.image_path.stem()) + "_signed.hex");
+    result.signature_path = folder / format.signature_file_name;
+    result.signed_image_path = signed_image_path(format, request.image_path, folder);
 
-    IntelHexImage image;
+    FirmwareImage image;
     Bytes signature;
     {
         const Bytes data = with_error_prefix(SIGNING_PREFIX, [&] {
-            image = parse_intel_hex_file(request.image_path);
+            image = read_firmware_file(request.image_path);
             refuse_replacing_image(request.image_path, result.signature_path);
             refuse_replacing_image(request.image_path, result.signed_image_path);
             return extract_bin_data(image, range.start, range.length);
@@ -104,28 +134,27 @@ FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& req
         });
     }  // the signed range's copy is freed before the image is written out
     // The two files are a pair that verifies together: every check runs before either is
-    // written, and both are replaced in one step or neither is.
+    // replaced, and both are replaced in one step or neither is.
     with_error_prefix(SIGNING_PREFIX, [&] {
-        with_error_prefix(SIGNATURE_FILE_FAILURE, [&] { check_signature_fits_file(signature); });
-        with_error_prefix(SIGNED_IMAGE_FAILURE, [&] {
-            check_fill_address(range.fill_address, signature.size());
-            if (!signature.empty()) image.write(static_cast<std::uint32_t>(range.fill_address), signature);
-        });
-        const auto signature_file = with_error_prefix(SIGNATURE_FILE_FAILURE, [&] {
-            auto file = std::make_unique<AtomicFile>(result.signature_path);
-            write_signature_records(*file, signature);
-            return file;
-        });
-        const auto signed_image_file = with_error_prefix(SIGNED_IMAGE_FAILURE, [&] {
-            auto file = std::make_unique<AtomicFile>(result.signed_image_path);
-            write_image_records(*file, image);
-            return file;
-        });
+        const auto signature_file = prepared_signature_file(format, signature, result.signature_path);
+        const auto signed_image_file =
+            prepared_signed_image(format, image, signature, range.fill_address, result.signed_image_path);
         commit_together({signature_file.get(), signed_image_file.get()});
     });
     result.notice = signing_notice(result);
     result.overlap_warning = overlap_warning(range, signature.size(), result.signed_image_path);
     return result;
+}
+
+void save_signature_file(const FirmwareFormat& format, ByteView signature, const std::filesystem::path& output) {
+    const auto file = prepared_signature_file(format, signature, output);
+    with_error_prefix(signature_file_failure(format), [&] { file->commit(); });
+}
+
+void create_signed_image_file(const FirmwareFormat& format, FirmwareImage image, ByteView signature,
+                              std::uint64_t fill_address, const std::filesystem::path& output) {
+    const auto file = prepared_signed_image(format, image, signature, fill_address, output);
+    with_error_prefix(signed_image_failure(format), [&] { file->commit(); });
 }
 
 FirmwareVerificationRange read_verification_parameters(std::string_view start_text, std::string_view length_text,
@@ -145,8 +174,8 @@ VerificationResult process_hex_file_verification(const FirmwareVerificationReque
     Bytes data, signature;
     try {
         with_error_prefix(VERIFICATION_PREFIX, [&] {
-            data = extract_bin_data(parse_intel_hex_file(request.image_path), range.start, range.length);
-            signature = read_signature_from_hex_file(range.signature_path);
+            data = extract_bin_data(read_firmware_file(request.image_path), range.start, range.length);
+            signature = read_signature_file(range.signature_path);
         });
     } catch (const Error& e) {
         return verification_failure(e.what());

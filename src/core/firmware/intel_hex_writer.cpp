@@ -1,10 +1,9 @@
-#include "core/tools/intel_hex_writer.h"
+#include "core/firmware/intel_hex_writer.h"
 
 #include <algorithm>
 #include <string>
 
 #include "core/error.h"
-#include "core/error_prefix.h"
 
 namespace ostrel {
 namespace {
@@ -90,7 +89,7 @@ void add_start_address(RecordText& text, const StartAddress& start) {
 
 // Each run goes to the records one 64 KiB page at a time: a page end ends a record anyway, so the
 // records are those of the whole run, while only one page is copied at a time.
-void write_image_records(AtomicFile& out, const IntelHexImage& image) {
+void write_image_records(AtomicFile& out, const FirmwareImage& image) {
     RecordText text(out);
     Bytes page(PAGE_SIZE);
     std::optional<std::uint16_t> last_extended;
@@ -118,14 +117,10 @@ std::optional<std::uint16_t> write_hex_records(AtomicFile& out, std::uint32_t st
     return last_extended;
 }
 
-void check_signature_fits_file(ByteView signature) {
+void write_signature_records(AtomicFile& out, ByteView signature) {
     if (signature.size() > LONGEST_SIGNATURE_IN_FILE) {
         throw Error("签名过长: " + std::to_string(signature.size()) + " 字节");
     }
-}
-
-void write_signature_records(AtomicFile& out, ByteView signature) {
-    check_signature_fits_file(signature);
     RecordText text(out);
     for (std::size_t offset = 0; offset < signature.size(); offset += RECORD_DATA) {
         text.add(static_cast<std::uint16_t>(offset), DATA_RECORD,
@@ -133,30 +128,6 @@ void write_signature_records(AtomicFile& out, ByteView signature) {
     }
     text.add(0, END_OF_FILE_RECORD, {});
     text.flush();
-}
-
-void check_fill_address(std::uint64_t fill_address, std::size_t length) {
-    if (!fits_address_space(fill_address, length)) throw Error("签名填充位置超出32位地址空间");
-}
-
-void save_signature_hex_file(ByteView signature, const std::filesystem::path& output) {
-    with_error_prefix("保存signature.hex文件失败: ", [&] {
-        check_signature_fits_file(signature);
-        AtomicFile out(output);
-        write_signature_records(out, signature);
-        out.commit();
-    });
-}
-
-void create_signed_hex_file(IntelHexImage image, ByteView signature, std::uint64_t fill_address,
-                            const std::filesystem::path& output) {
-    with_error_prefix("创建signed.hex文件失败: ", [&] {
-        check_fill_address(fill_address, signature.size());
-        if (!signature.empty()) image.write(static_cast<std::uint32_t>(fill_address), signature);
-        AtomicFile out(output);
-        write_image_records(out, image);
-        out.commit();
-    });
 }
 
 }  // namespace ostrel

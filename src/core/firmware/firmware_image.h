@@ -48,7 +48,7 @@ struct StartAddress {
 // the addresses it holds (dropped once the page is full), so that memory follows the bytes
 // however the records that brought them were cut: a dense image costs little more than its byte
 // count, one with a byte at every other address about 2.3 times it.
-class IntelHexImage {
+class FirmwareImage {
 public:
     // Puts bytes at address, address + 1, ...; a byte already at one of those addresses is
     // replaced (later bytes win). Throws Error when the bytes would pass the top of the address
@@ -102,13 +102,13 @@ inline constexpr std::uint64_t LARGEST_EXTRACTED_RANGE = std::uint64_t{1} << 28;
 // Throws Error "计算范围超出32位地址空间" for a range that passes the top of the address space,
 // and "计算长度过大: 0x{length}字节，最多0x10000000字节(256 MiB)" for one longer than
 // LARGEST_EXTRACTED_RANGE.
-Bytes extract_bin_data(const IntelHexImage& image, std::uint64_t start, std::uint64_t length);
+Bytes extract_bin_data(const FirmwareImage& image, std::uint64_t start, std::uint64_t length);
 
 // The same bytes handed to `sink` in address order, at most RANGE_PIECE of them at a time, so that
 // a range of any length costs one piece of memory. Throws Error "计算范围超出32位地址空间" before
 // the first piece for a range that passes the top of the address space.
 inline constexpr std::size_t RANGE_PIECE = std::size_t{1} << 20;
-void for_each_range_piece(const IntelHexImage& image, std::uint64_t start, std::uint64_t length,
+void for_each_range_piece(const FirmwareImage& image, std::uint64_t start, std::uint64_t length,
                           const std::function<void(ByteView)>& sink);
 
 }  // namespace ostrel

@@ -6,24 +6,23 @@
 #include <string_view>
 
 // What the signature page's two "Select file" buttons ask and check before a firmware flow
-// (firmware_signing.h) runs: the file dialogs, the ".hex" name rule, the signature file offered
+// (firmware_signing.h) runs: the file dialogs, the image name rule, the signature file offered
 // by default, and the file that is not an image, whose bytes become the message to verify.
 namespace ostrel {
 
 inline constexpr std::string_view SIGN_FILE_DIALOG_TITLE = "选择Hex文件";
 inline constexpr std::string_view VERIFY_FILE_DIALOG_TITLE = "选择验证文件";
 inline constexpr std::string_view SIGNATURE_FILE_DIALOG_TITLE = "选择签名文件";
-inline constexpr std::string_view HEX_FILES_FILTER = "Hex文件 (*.hex)";
-inline constexpr std::string_view ALL_FILES_FILTER = "所有文件 (*.*)";
 
 // The warning box of a signing flow started on a file that is not an image.
 inline constexpr std::string_view NOT_A_HEX_FILE_WARNING = "请选择.hex格式的文件";
 
-// Whether the file's name ends in ".hex", letter case ignored.
-bool has_hex_extension(const std::filesystem::path& path);
+// Whether the file's name is that of a firmware image: it ends in an extension of a format of the
+// table (".hex"), letter case ignored.
+bool is_firmware_image_name(const std::filesystem::path& path);
 
-// The signature file the verification dialog offers: signature.hex in the image's folder, when
-// that file exists.
+// The signature file the verification dialog offers: the image format's signature file
+// (signature.hex) in the image's folder, when that file exists.
 std::optional<std::filesystem::path> existing_signature_file(const std::filesystem::path& image_path);
 
 // The bytes of a file that is not an image, as lower-case hex for the "Original message" field.

@@ -1,4 +1,4 @@
-#include "core/tools/firmware_file_choice.h"
+#include "core/firmware/firmware_file_choice.h"
 
 #include <vector>
 #include <cstdint>
@@ -6,8 +6,8 @@
 
 #include "core/error_prefix.h"
 #include "core/files/input_stream.h"
+#include "core/firmware/firmware_format.h"
 #include "core/text/hex_text.h"
-#include "core/tools/firmware_signing.h"
 
 namespace ostrel {
 namespace {
@@ -17,16 +17,10 @@ constexpr std::size_t MESSAGE_FILE_CHUNK = 64 * 1024;
 
 }  // namespace
 
-bool has_hex_extension(const std::filesystem::path& path) {
-    const std::u8string name = path.filename().u8string();
-    if (name.size() < 4) return false;
-    const std::u8string_view ending = std::u8string_view(name).substr(name.size() - 4);
-    return ending[0] == u8'.' && (ending[1] | 0x20) == u8'h' && (ending[2] | 0x20) == u8'e' &&
-           (ending[3] | 0x20) == u8'x';
-}
+bool is_firmware_image_name(const std::filesystem::path& path) { return firmware_format_named_by(path) != nullptr; }
 
 std::optional<std::filesystem::path> existing_signature_file(const std::filesystem::path& image_path) {
-    const std::filesystem::path candidate = image_path.parent_path() / SIGNATURE_FILE_NAME;
+    const std::filesystem::path candidate = image_path.parent_path() / firmware_format_of(image_path).signature_file_name;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(candidate, ec)) return std::nullopt;
     return candidate;

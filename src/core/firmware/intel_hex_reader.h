@@ -1,10 +1,9 @@
 #pragma once
 
-#include <filesystem>
 #include <istream>
 
 #include "core/bytes.h"
-#include "core/tools/intel_hex_image.h"
+#include "core/firmware/firmware_image.h"
 
 namespace ostrel {
 
@@ -23,14 +22,6 @@ namespace ostrel {
 //                                than its byte count says)
 //   "第{n}行：Hex记录地址超出32位地址空间"  (data passing address FFFFFFFF)
 //   "读取文件时出错"
-IntelHexImage read_intel_hex(std::istream& in);
-
-// The image of a file; Error "解析Hex文件失败: {reason}", the reason one of the above or
-// "{path}: {the system's reason}" when the file cannot be opened.
-IntelHexImage parse_intel_hex_file(const std::filesystem::path& path);
-
-// The bytes of a signature file in ascending address order, gaps skipped (not filled).
-// Error "读取签名文件失败: {the failure of parse_intel_hex_file}".
-Bytes read_signature_from_hex_file(const std::filesystem::path& path);
+FirmwareImage read_intel_hex(std::istream& in);
 
 }  // namespace ostrel

@@ -1,4 +1,4 @@
-#include "core/tools/intel_hex_image.h"
+#include "core/firmware/firmware_image.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,7 +10,7 @@
 namespace ostrel {
 
 // The first offset at or after `from` whose mask bit is `value`, or PAGE_SIZE.
-std::uint32_t IntelHexImage::next_with(const std::vector<std::uint64_t>& held, std::uint32_t from, bool value) {
+std::uint32_t FirmwareImage::next_with(const std::vector<std::uint64_t>& held, std::uint32_t from, bool value) {
     while (from < PAGE_SIZE) {
         const std::uint64_t word = (value ? held[from / 64] : ~held[from / 64]) >> (from % 64);
         if (word != 0) return from + static_cast<std::uint32_t>(std::countr_zero(word));
@@ -19,7 +19,7 @@ std::uint32_t IntelHexImage::next_with(const std::vector<std::uint64_t>& held, s
     return PAGE_SIZE;
 }
 
-void IntelHexImage::write(std::uint32_t address, ByteView bytes) {
+void FirmwareImage::write(std::uint32_t address, ByteView bytes) {
     if (!fits_address_space(address, bytes.size())) throw Error("写入地址超出32位地址空间");
     std::size_t done = 0;
     auto hint = pages_.end();
@@ -38,7 +38,7 @@ void IntelHexImage::write(std::uint32_t address, ByteView bytes) {
     }
 }
 
-std::uint32_t IntelHexImage::Page::hold(std::uint32_t from, std::uint32_t to) {
+std::uint32_t FirmwareImage::Page::hold(std::uint32_t from, std::uint32_t to) {
     if (held.empty()) return 0;
     std::uint32_t added = 0;
     for (std::uint32_t word = from / 64; word * 64 < to; ++word) {
@@ -57,7 +57,7 @@ std::uint32_t IntelHexImage::Page::hold(std::uint32_t from, std::uint32_t to) {
     return added;
 }
 
-void IntelHexImage::copy_bytes(std::uint64_t start, std::span<std::uint8_t> out) const {
+void FirmwareImage::copy_bytes(std::uint64_t start, std::span<std::uint8_t> out) const {
     if (start >= ADDRESS_SPACE_END || out.empty()) return;
     const std::uint64_t end = std::min(start + out.size(), ADDRESS_SPACE_END);
     for (auto it = pages_.lower_bound(static_cast<std::uint32_t>(start >> PAGE_BITS));
@@ -78,7 +78,7 @@ void IntelHexImage::copy_bytes(std::uint64_t start, std::span<std::uint8_t> out)
     }
 }
 
-void IntelHexImage::for_each_run(const std::function<void(const ImageRun&)>& visit) const {
+void FirmwareImage::for_each_run(const std::function<void(const ImageRun&)>& visit) const {
     std::optional<ImageRun> run;
     const auto extend = [&](std::uint64_t from, std::uint64_t to) {
         if (run && run->start + run->length == from) {
@@ -104,13 +104,13 @@ void IntelHexImage::for_each_run(const std::function<void(const ImageRun&)>& vis
     if (run) visit(*run);
 }
 
-std::vector<ImageRun> IntelHexImage::runs() const {
+std::vector<ImageRun> FirmwareImage::runs() const {
     std::vector<ImageRun> runs;
     for_each_run([&runs](const ImageRun& run) { runs.push_back(run); });
     return runs;
 }
 
-void for_each_range_piece(const IntelHexImage& image, std::uint64_t start, std::uint64_t length,
+void for_each_range_piece(const FirmwareImage& image, std::uint64_t start, std::uint64_t length,
                           const std::function<void(ByteView)>& sink) {
     if (!fits_address_space(start, length)) throw Error("计算范围超出32位地址空间");
     Bytes piece(std::min<std::uint64_t>(length, RANGE_PIECE));
@@ -123,7 +123,7 @@ void for_each_range_piece(const IntelHexImage& image, std::uint64_t start, std::
     }
 }
 
-Bytes extract_bin_data(const IntelHexImage& image, std::uint64_t start, std::uint64_t length) {
+Bytes extract_bin_data(const FirmwareImage& image, std::uint64_t start, std::uint64_t length) {
     if (!fits_address_space(start, length)) throw Error("计算范围超出32位地址空间");
     if (length > LARGEST_EXTRACTED_RANGE) {
         char text[80];

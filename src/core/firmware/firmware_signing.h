@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/tools/intel_hex_range.h"
+#include "core/firmware/firmware_format.h"
+#include "core/firmware/image_range.h"
 #include "core/tools/signature_tool.h"
 #include "core/tools/tool_outcome.h"
 
@@ -47,11 +48,10 @@ struct FirmwareSigningResult {
     std::optional<BoxMessage> overlap_warning;
 };
 
-inline constexpr std::string_view SIGNATURE_FILE_NAME = "signature.hex";
-
 // Reads the image, signs the range's bytes (FF where the image has none) with the page's scheme
-// (RSA hashes by the key's own size, P-256 signatures are r || s), writes signature.hex and the
-// image with the signature at the fill address as {name}_signed.hex into the output folder.
+// (RSA hashes by the key's own size, P-256 signatures are r || s), writes the signature file
+// (signature.hex) and the image with the signature at the fill address ({name}_signed.hex) into
+// the output folder, both in the image's format.
 // Throws Error with the text of the error box, in the order the steps run:
 //   "签名处理失败: {error}"  (reading the image, the range, or an output that would replace it)
 //   "请先生成或输入私钥"
@@ -62,6 +62,17 @@ inline constexpr std::string_view SIGNATURE_FILE_NAME = "signature.hex";
 // Everything is checked before either file is written; the two are replaced in one step, or
 // both stay as they were. The image's start address is carried into the signed copy.
 FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& request);
+
+// The signature file alone, whole or not at all. Throws Error "保存signature.hex文件失败: {reason}"
+// (in the format's names), one reason being a signature too long for the format.
+void save_signature_file(const FirmwareFormat& format, ByteView signature, const std::filesystem::path& output);
+
+// The signed image alone: the image with the signature's bytes placed at fill_address,
+// fill_address + 1, ... (replacing the image's bytes there or adding new ones), whole or not at
+// all. Throws Error "创建signed.hex文件失败: {reason}" (in the format's names), one reason being
+// "签名填充位置超出32位地址空间".
+void create_signed_image_file(const FirmwareFormat& format, FirmwareImage image, ByteView signature,
+                              std::uint64_t fill_address, const std::filesystem::path& output);
 
 // --- Verification ---
 

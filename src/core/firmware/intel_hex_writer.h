@@ -7,7 +7,7 @@
 
 #include "core/bytes.h"
 #include "core/files/atomic_file.h"
-#include "core/tools/intel_hex_image.h"
+#include "core/firmware/firmware_image.h"
 
 namespace ostrel {
 
@@ -29,31 +29,14 @@ std::optional<std::uint16_t> write_hex_records(AtomicFile& out, std::uint32_t st
 // The longest signature a signature file holds: what the 16-bit address fields can reach.
 inline constexpr std::size_t LONGEST_SIGNATURE_IN_FILE = 0x10000;
 
-// Throws Error "签名过长: {n} 字节" for a signature longer than LONGEST_SIGNATURE_IN_FILE.
-void check_signature_fits_file(ByteView signature);
-
 // The signature file's records: data records of 16 bytes (the last one shorter) at 0000, 0010,
-// ... with no extended address record, then the end-of-file record. Checked as above first.
+// ... with no extended address record, then the end-of-file record. Throws Error
+// "签名过长: {n} 字节" for a signature longer than LONGEST_SIGNATURE_IN_FILE.
 void write_signature_records(AtomicFile& out, ByteView signature);
 
 // The image's records: every run through write_hex_records, the start address (type 03 or 05)
 // when the image has one, then the end-of-file record; an empty image without a start address
 // gives the end-of-file record alone. Only records of types 04, 00, 03, 05 and 01 are written.
-void write_image_records(AtomicFile& out, const IntelHexImage& image);
-
-// Whether `length` bytes fit at `fill_address` inside the address space; Error
-// "签名填充位置超出32位地址空间" otherwise.
-void check_fill_address(std::uint64_t fill_address, std::size_t length);
-
-// The signature file alone, whole or not at all (write_signature_records).
-// Throws Error "保存signature.hex文件失败: {reason}".
-void save_signature_hex_file(ByteView signature, const std::filesystem::path& output);
-
-// The signed image alone: the image with the signature's bytes placed at fill_address,
-// fill_address + 1, ... (replacing the image's bytes there or adding new ones), written whole or
-// not at all (write_image_records). Throws Error "创建signed.hex文件失败: {reason}", one reason
-// being that of check_fill_address.
-void create_signed_hex_file(IntelHexImage image, ByteView signature, std::uint64_t fill_address,
-                            const std::filesystem::path& output);
+void write_image_records(AtomicFile& out, const FirmwareImage& image);
 
 }  // namespace ostrel

@@ -1,13 +1,13 @@
-#include "core/tools/intel_hex_range.h"
+#include "core/firmware/image_range.h"
 
 #include <string>
 
 #include "core/error.h"
+#include "core/firmware/firmware_format.h"
+#include "core/firmware/firmware_image.h"
 #include "core/text/hex_numbers.h"
 #include "core/text/hex_text.h"
 #include "core/text/utf8.h"
-#include "core/tools/intel_hex_image.h"
-#include "core/tools/intel_hex_reader.h"
 
 namespace ostrel {
 
@@ -21,7 +21,7 @@ AddressRange read_address_range(std::string_view start_text, std::string_view le
 void extract_image_range(const std::filesystem::path& image_path, std::string_view start_text,
                          std::string_view length_text, const std::function<void(ByteView)>& sink) {
     const AddressRange range = read_address_range(start_text, length_text);
-    for_each_range_piece(parse_intel_hex_file(image_path), range.start, range.length, sink);
+    for_each_range_piece(read_firmware_file(image_path), range.start, range.length, sink);
 }
 
 }  // namespace ostrel

@@ -1,12 +1,12 @@
-#include "core/tools/intel_hex_image.h"
+#include "core/firmware/firmware_image.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 
+#include "core/firmware/image_summary.h"
 #include "core/text/hex_text.h"
-#include "core/tools/intel_hex_summary.h"
 #include "intel_hex_test_support.h"
 #include "refusal_text.h"
 
@@ -20,12 +20,12 @@ using testing::runs_text;
 using ByteMap = std::map<std::uint64_t, std::uint8_t>;
 
 std::string runs_text_of(const ByteMap& bytes) {
-    IntelHexImage image;
+    FirmwareImage image;
     for (const auto& [address, value] : bytes) image.write(static_cast<std::uint32_t>(address), Bytes{value});
     return runs_text(image);
 }
 
-TEST(IntelHexImage, LaterBytesWinAndTouchingBytesFormOneRun) {
+TEST(FirmwareImage, LaterBytesWinAndTouchingBytesFormOneRun) {
     const struct {
         std::vector<std::pair<std::uint32_t, const char*>> writes;
         const char* runs;
@@ -38,7 +38,7 @@ TEST(IntelHexImage, LaterBytesWinAndTouchingBytesFormOneRun) {
         {{{0xFFFFFFFF, "FF"}, {0, "00"}}, "00000000:00 FFFFFFFF:FF"},
     };
     for (const auto& c : cases) {
-        IntelHexImage image;
+        FirmwareImage image;
         for (const auto& [address, hex] : c.writes) image.write(address, hex_to_bytes(hex));
         EXPECT_EQ(runs_text(image), c.runs);
     }
@@ -46,14 +46,14 @@ TEST(IntelHexImage, LaterBytesWinAndTouchingBytesFormOneRun) {
 
 // Writes in every order (ascending like a real file, descending, scattered) near block and page
 // boundaries and at the top of the address space, touching, overlapping and bridging each other.
-TEST(IntelHexImage, AgreesWithAPlainByteMapUnderAnyOrderOfWrites) {
+TEST(FirmwareImage, AgreesWithAPlainByteMapUnderAnyOrderOfWrites) {
     std::mt19937 random(20240611);
     const auto below = [&](std::uint32_t limit) { return static_cast<std::uint32_t>(random() % limit); };
     constexpr std::uint64_t SPAN = 20000;
     enum Order { SCATTERED, ASCENDING, DESCENDING };
     for (const std::uint64_t base : {std::uint64_t{0}, std::uint64_t{0xF000}, ADDRESS_SPACE_END - SPAN}) {
         for (const Order order : {SCATTERED, ASCENDING, DESCENDING}) {
-            IntelHexImage image;
+            FirmwareImage image;
             ByteMap reference;
             std::uint64_t cursor = order == DESCENDING ? SPAN : 0;
             for (int i = 0; i < 400; ++i) {
@@ -90,15 +90,15 @@ TEST(IntelHexImage, AgreesWithAPlainByteMapUnderAnyOrderOfWrites) {
     }
 }
 
-TEST(IntelHexImage, RefusesBytesPastTheTopOfTheAddressSpace) {
-    IntelHexImage image;
+TEST(FirmwareImage, RefusesBytesPastTheTopOfTheAddressSpace) {
+    FirmwareImage image;
     image.write(0xFFFFFFFE, Bytes{1, 2});
     EXPECT_EQ(refusal_text_of([&] { image.write(0xFFFFFFFF, Bytes{3, 4}); }), "写入地址超出32位地址空间");
     EXPECT_EQ(runs_text(image), "FFFFFFFE:0102");
 }
 
-TEST(IntelHexImage, ExtractionFillsEveryAddressTheImageLacksWithFF) {
-    IntelHexImage image;
+TEST(FirmwareImage, ExtractionFillsEveryAddressTheImageLacksWithFF) {
+    FirmwareImage image;
     image.write(0x100, Bytes{1, 2});
     image.write(0x104, Bytes{5});
     image.write(0xFFFFFFFF, Bytes{0x7F});
@@ -120,7 +120,7 @@ TEST(IntelHexImage, ExtractionFillsEveryAddressTheImageLacksWithFF) {
               "计算长度过大: 0x10000001字节，最多0x10000000字节(256 MiB)");
 }
 
-TEST(IntelHexImage, RangesOverlapWhenTheyShareAnAddress) {
+TEST(FirmwareImage, RangesOverlapWhenTheyShareAnAddress) {
     const struct {
         std::uint64_t a_start, a_length, b_start, b_length;
         bool overlap;
@@ -137,14 +137,14 @@ TEST(IntelHexImage, RangesOverlapWhenTheyShareAnAddress) {
     }
 }
 
-TEST(IntelHexImage, SummaryListsTheRunsInclusiveThenTheTotal) {
-    IntelHexImage image;
+TEST(FirmwareImage, SummaryListsTheRunsInclusiveThenTheTotal) {
+    FirmwareImage image;
     image.write(0xFFFFFFF0, Bytes(16, 0));
     image.write(0x08000000, Bytes(0x20, 0));
     image.write(0x08000020, Bytes(0x1000, 0));
     EXPECT_EQ(image_summary_lines(image),
               (std::vector<std::string>{"0x08000000-0x0800101F 4128", "0xFFFFFFF0-0xFFFFFFFF 16", "total 4144"}));
-    EXPECT_EQ(image_summary_lines(IntelHexImage{}), std::vector<std::string>{"total 0"});
+    EXPECT_EQ(image_summary_lines(FirmwareImage{}), std::vector<std::string>{"total 0"});
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/tools/intel_hex_reader.h"
+#include "core/firmware/intel_hex_reader.h"
 
 #include <array>
 #include <cerrno>
@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "core/error.h"
-#include "core/error_prefix.h"
-#include "core/files/input_stream.h"
 #include "core/text/hex_text.h"
 
 namespace ostrel {
@@ -45,13 +43,13 @@ bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; 
 class RecordReader {
 public:
     void read_line(std::string_view line, std::size_t line_number);
-    IntelHexImage take_image() { return std::move(image_); }
+    FirmwareImage take_image() { return std::move(image_); }
 
 private:
     // Decodes the hex digits after the colon into record_; returns how many bytes they make.
     std::size_t decode(std::string_view digits, std::size_t line_number);
 
-    IntelHexImage image_;
+    FirmwareImage image_;
     std::uint64_t linear_base_ = 0;   // the 04 record's value × 65536
     std::uint64_t segment_base_ = 0;  // the 02 record's value × 16
     std::array<std::uint8_t, LONGEST_RECORD_BYTES> record_{};
@@ -182,7 +180,7 @@ void LineSplitter::finish() {
 
 }  // namespace
 
-IntelHexImage read_intel_hex(std::istream& in) {
+FirmwareImage read_intel_hex(std::istream& in) {
     RecordReader records;
     LineSplitter lines(records);
     std::vector<char> buffer(READ_CHUNK);
@@ -195,26 +193,6 @@ IntelHexImage read_intel_hex(std::istream& in) {
     }
     lines.finish();
     return records.take_image();
-}
-
-IntelHexImage parse_intel_hex_file(const std::filesystem::path& path) {
-    return with_error_prefix("解析Hex文件失败: ", [&] {
-        InputStream in(path);
-        return read_intel_hex(in);
-    });
-}
-
-Bytes read_signature_from_hex_file(const std::filesystem::path& path) {
-    return with_error_prefix("读取签名文件失败: ", [&] {
-        const IntelHexImage image = parse_intel_hex_file(path);
-        Bytes signature(image.byte_count());
-        std::size_t filled = 0;
-        image.for_each_run([&](const ImageRun& run) {
-            image.copy_bytes(run.start, std::span(signature).subspan(filled, run.length));
-            filled += run.length;
-        });
-        return signature;
-    });
 }
 
 }  // namespace ostrel
