@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "cli/key_files.h"
+#include "core/engines/signature_schemes.h"
 
 namespace ostrel::cli {
 
@@ -31,18 +32,17 @@ void add_hex_signature_options(Command& command, HexSignatureOptions& options, H
 }
 
 HexSignatureInput read_hex_signature_input(const HexSignatureOptions& options, HexSignatureStep step) {
-    const SignatureScheme scheme = options.scheme.scheme;
-    const bool rsa = scheme == SignatureScheme::RSA_PKCS1 || scheme == SignatureScheme::RSA_PSS;
-    check_scheme_options(options.scheme);
+    const SchemeTraits& traits = check_scheme_options(options.scheme).traits();
     if (step == HexSignatureStep::Sign) {
-        refuse_unless(!rsa, options.hash_option,
-                      "ECDSA and EdDSA: RSA firmware signatures take the digest their key's size calls for");
+        refuse_unless(!traits.firmware_digest_from_key, options.hash_option,
+                      schemes_where([](const SchemeTraits& t) { return !t.firmware_digest_from_key; }) +
+                          " (a firmware signature with the others takes the digest its key's size calls for)");
     } else {
-        refuse_unless(scheme == SignatureScheme::RSA_PSS, options.salt_option, "--scheme RSA_PSS");
+        refuse_unless(traits.uses_salt, options.salt_option, schemes_where([](const SchemeTraits& t) { return t.uses_salt; }));
     }
     HexSignatureInput input;
     input.key = read_key_file(options.key_path);
-    input.settings = settings_for_key(scheme, options.scheme.curve, input.key);
+    input.settings = settings_for_key(options.scheme.scheme, options.scheme.curve, input.key);
     if (options.hash_option->count() > 0) {
         input.settings.hash_name = std::string(SIGNATURE_HASH_NAMES.name_of(options.hash));
         input.settings.verify_hash_name = input.settings.hash_name;

@@ -4,6 +4,7 @@
 #include "cli/commands.h"
 #include "cli/key_files.h"
 #include "cli/signature_options.h"
+#include "core/engines/signature_schemes.h"
 
 namespace ostrel::cli {
 
@@ -28,10 +29,10 @@ void add_keygen_command(CLI::App& app) {
     add_key_pair_files(keygen, options->files);
     keygen.prints([options, bits, exponent] {
         const SchemeOptions& scheme = options->scheme;
-        check_scheme_options(scheme);
-        const bool rsa = scheme.scheme == SignatureScheme::RSA_PKCS1 || scheme.scheme == SignatureScheme::RSA_PSS;
-        refuse_unless(rsa, bits, "RSA schemes");
-        refuse_unless(rsa, exponent, "RSA schemes");
+        const bool chosen_length = check_scheme_options(scheme).traits().key_length_chosen;
+        const std::string scope = schemes_where([](const SchemeTraits& traits) { return traits.key_length_chosen; });
+        refuse_unless(chosen_length, bits, scope);
+        refuse_unless(chosen_length, exponent, scope);
         write_new_key_pair(options->files, [&] {
             return generate_signature_keys({scheme.scheme, scheme.curve, options->bits, options->exponent}).keys;
         });

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "cli/key_files.h"
+#include "core/engines/signature_schemes.h"
 
 namespace ostrel::cli {
 
@@ -23,8 +24,10 @@ void refuse_unless(bool applies, const CLI::Option* option, const std::string& s
     }
 }
 
-void check_scheme_options(const SchemeOptions& options) {
-    refuse_unless(options.scheme == SignatureScheme::ECDSA, options.curve_option, "--scheme ECDSA");
+const SchemeEntry& check_scheme_options(const SchemeOptions& options) {
+    refuse_unless(has_curve_choice(options.scheme), options.curve_option,
+                  schemes_where([](const SchemeTraits& traits) { return traits.curve.has_value(); }));
+    return scheme_entry(options.scheme, options.curve);
 }
 
 void add_message_signature_options(Command& command, MessageSignatureOptions& options,
@@ -53,9 +56,9 @@ void add_message_signature_options(Command& command, MessageSignatureOptions& op
 
 SignatureInput read_signature_input(const MessageSignatureOptions& options) {
     const SchemeOptions& scheme = options.scheme;
-    check_scheme_options(scheme);
-    refuse_unless(scheme.scheme == SignatureScheme::RSA_PSS, options.salt_option, "--scheme RSA_PSS");
-    refuse_unless(scheme.scheme == SignatureScheme::ECDSA, options.raw_option, "--scheme ECDSA");
+    const SchemeTraits& traits = check_scheme_options(scheme).traits();
+    refuse_unless(traits.uses_salt, options.salt_option, schemes_where([](const SchemeTraits& t) { return t.uses_salt; }));
+    refuse_unless(traits.raw_form, options.raw_option, schemes_where([](const SchemeTraits& t) { return t.raw_form; }));
 
     SignatureInput input;
     input.key = read_key_file(options.key_path);

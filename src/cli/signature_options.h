@@ -19,7 +19,7 @@ inline constexpr const char* SM2_RAW_FORM_NOTE =
 
 // --scheme (required) and --curve (ECDSA only; SM2 is its second curve).
 struct SchemeOptions {
-    SignatureScheme scheme = SignatureScheme::RSA_PKCS1;
+    SignatureScheme scheme{};
     SignatureCurve curve = SignatureCurve::secp256r1;
     CLI::Option* curve_option = nullptr;
 };
@@ -30,8 +30,8 @@ void add_scheme_options(Command& command, SchemeOptions& options);
 // says what it applies to.
 void refuse_unless(bool applies, const CLI::Option* option, const std::string& scope);
 
-// --curve given with a scheme other than ECDSA is a usage mistake.
-void check_scheme_options(const SchemeOptions& options);
+// --curve given with a scheme without a curve choice is a usage mistake; the entry chosen otherwise.
+const SchemeEntry& check_scheme_options(const SchemeOptions& options);
 
 // sign and verify: the scheme, the key file, the message as hex or a file, the hash, the PSS
 // salt and the form of P-256 signatures.

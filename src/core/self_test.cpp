@@ -9,14 +9,11 @@
 #include "core/engines/custom_crc32.h"
 #include "core/engines/custom_dh.h"
 #include "core/engines/custom_ecdh.h"
-#include "core/engines/custom_ecdsa_secp256r1.h"
-#include "core/engines/custom_ecdsa_sm2p256v1.h"
-#include "core/engines/custom_eddsa_curve25519.h"
 #include "core/engines/custom_sm4.h"
 #include "core/engines/dh_parameters.h"
 #include "core/engines/hmac.h"
 #include "core/engines/message_digest.h"
-#include "core/engines/rsa_signature.h"
+#include "core/engines/signature_schemes.h"
 #include "core/she/memory_update.h"
 #include "core/text/hex_text.h"
 
@@ -58,14 +55,14 @@ constexpr std::string_view RSA_PUBLIC_KEY =
     "-----END PUBLIC KEY-----\n";
 
 // SHA-256 signatures of "abc" under RSA_PUBLIC_KEY's private key.
-constexpr std::string_view RSA_PKCS1_SIGNATURE =
+constexpr std::string_view PKCS1_SIGNATURE =
     "4581ecb4f37b3a7958c91b1f32626bed96685fcaea98ff8a2c2183305e349c67ce441c694d4eff72baa7558a0861cc6c"
     "3c327f5296747a347ff5bf2670988171eb3e9b1441ed37fa7c7dd95a3ab719caf9b2cee5ebd72640ce23c461c7cfea65"
     "d25463e9f1d497c67cf6a332294ce67d02a96032fbe84ed30c4b199e4c945fcfe835c3bd3fbff5c7df709401e2f1cc10"
     "ad30eb1e73bf73650be25990d27fe007143f6172de1f7d6f6464c3af2b39a3c55ad47d2d2f0e1d7d17ceb4b428b4999e"
     "cfdee0461df304af05c9c29d7911c180bedbe0d2912b32bfbf7d3b107a1d368e025fe7eb8d286e709c1e1018e6d4cb81"
     "8c2fce10ec464030e59bab71b48ec8d6";
-constexpr std::string_view RSA_PSS_SIGNATURE =  // salt of 32 bytes
+constexpr std::string_view PSS_SIGNATURE =  // salt of 32 bytes
     "a5aa1360747206e224a96a6cc6540748a8bb362665ec8851de26cadba2fb151514e3cb8753baac6262f78df4e7b63a3a"
     "ed0ebb31b93c279b98116179f9ed30ee56fdaafa54b6d9a928b30e300a2a46986693c2af05c99bcad4f7c2104fda3847"
     "3096f2a610fd32fc18e6aec4be8720b7ed5c2d41d452cde130bc0f5e363afde2c568807bdc6480a40d0b94675bc846a7"
@@ -127,9 +124,19 @@ std::string she_messages() {
 
 std::string digest_of_abc(DigestAlgorithm algorithm) { return bytes_to_hex(digest(algorithm, abc())); }
 
-std::string rsa_verification(RsaPadding padding, std::string_view signature) {
-    const RsaSignatureScheme scheme{padding, DigestAlgorithm::SHA256, 32};
-    return verdict(rsa_verify(scheme, RSA_PUBLIC_KEY, abc(), hex(signature)));
+// A known signature checked by its scheme's entry of the table, with the labels the page shows for
+// its key (SHA-256 and a salt of 32 bytes for the RSA key).
+std::string signature_verdict(std::string_view scheme_name, std::string_view public_key, ByteView message,
+                              std::string_view signature) {
+    const SchemeEntry& entry = scheme_entry_named(scheme_name);
+    SignatureSettings settings;
+    settings.scheme = entry.traits().scheme;
+    settings.curve = entry.traits().curve.value_or(SignatureCurve{});
+    const std::string key_length = entry.key_length_text(public_key);
+    settings.hash_name = entry.displayed_hash_name(key_length);
+    settings.verify_hash_name = settings.hash_name;
+    settings.salt_text = entry.displayed_salt_length(key_length).value_or(std::string(INITIAL_SALT_LENGTH));
+    return verdict(entry.verify(settings, public_key, message, hex(signature), SignatureUse::Message));
 }
 
 constexpr KnownAnswer KNOWN_ANSWERS[] = {
@@ -190,19 +197,17 @@ constexpr KnownAnswer KNOWN_ANSWERS[] = {
      "b9d745e5ace7d41860bc63c2b9f5bb46"
      "00000000000000000000000000000141b472e8d8727d70d57295e74849a27917"
      "820d8d95dc11b4668878160cb2a4e23e"},
-    {"RSA PKCS#1 v1.5", [] { return rsa_verification(RsaPadding::PKCS1_V1_5, RSA_PKCS1_SIGNATURE); }, "valid"},
-    {"RSA-PSS", [] { return rsa_verification(RsaPadding::PSS, RSA_PSS_SIGNATURE); }, "valid"},
-    {"ECDSA P-256",
-     [] { return verdict(CustomECDSA_secp256r1().verify(P256_PUBLIC_KEY, abc(), hex(P256_SIGNATURE))); }, "valid"},
-    {"SM2", [] { return verdict(CustomECDSA_SM2P256V1().verify(SM2_PUBLIC_KEY, hex(SM2_E), hex(SM2_SIGNATURE))); },
+    {"RSA PKCS#1 v1.5", [] { return signature_verdict("RSA PKCS#1 v1.5", RSA_PUBLIC_KEY, abc(), PKCS1_SIGNATURE); },
      "valid"},
+    {"RSA-PSS", [] { return signature_verdict("RSA-PSS", RSA_PUBLIC_KEY, abc(), PSS_SIGNATURE); }, "valid"},
+    {"ECDSA P-256", [] { return signature_verdict("ECDSA P-256", P256_PUBLIC_KEY, abc(), P256_SIGNATURE); }, "valid"},
+    {"SM2", [] { return signature_verdict("SM2", SM2_PUBLIC_KEY, hex(SM2_E), SM2_SIGNATURE); }, "valid"},
     {"Ed25519",
      [] {
          // RFC 8032, section 7.1, TEST 1: the empty message.
-         return verdict(CustomEdDSA_Curve25519().verify(
-             "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", {},
-             hex("e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bacc61e39701cf9b46b"
-                 "d25bf5f0595bbe24655141438e7a100b")));
+         return signature_verdict("Ed25519", "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a", {},
+                                  "e5564300c360ac729086e2cc806e828a84877f1eb8e5d974d873e065224901555fb8821590a33bac"
+                                  "c61e39701cf9b46bd25bf5f0595bbe24655141438e7a100b");
      },
      "valid"},
     {"DH",

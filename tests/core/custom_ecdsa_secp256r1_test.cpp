@@ -4,6 +4,7 @@
 
 #include "core/engines/openssl_handles.h"
 #include "core/engines/pem_keys.h"
+#include "core/engines/signature_schemes.h"
 #include "core/text/hex_text.h"
 #include "refusal_text.h"
 #include "signature_test_keys.h"
@@ -27,20 +28,37 @@ TEST(CustomECDSA_secp256r1, SignsAndVerifiesDerSignatures) {
     EXPECT_FALSE(ecdsa.verify(key.public_key, hex_to_bytes("313233343031"), signature));
     EXPECT_FALSE(ecdsa.verify(ecdsa.make_key().public_key, MESSAGE, signature));
 
-    // The digest follows the hash name: SHA-384 by name, SHA-256 for every other name.
-    const Bytes sha384 = ecdsa.sign(key.private_key, MESSAGE, "SHA-384");
-    EXPECT_TRUE(ecdsa.verify(key.public_key, MESSAGE, sha384, "SHA-384"));
+    // The digest given is the one signed and checked.
+    const Bytes sha384 = ecdsa.sign(key.private_key, MESSAGE, DigestAlgorithm::SHA384);
+    EXPECT_TRUE(ecdsa.verify(key.public_key, MESSAGE, sha384, DigestAlgorithm::SHA384));
     EXPECT_FALSE(ecdsa.verify(key.public_key, MESSAGE, sha384));
-    EXPECT_TRUE(ecdsa.verify(key.public_key, MESSAGE, ecdsa.sign(key.private_key, MESSAGE, "SM3"), "SHA-512"));
+}
+
+// The scheme's hash label chooses the digest: SHA-384 by name, SHA-256 for every other label.
+TEST(CustomECDSA_secp256r1, TheSchemesHashLabelChoosesTheDigest) {
+    const SchemeEntry& p256 = scheme_entry(SignatureScheme::ECDSA, SignatureCurve::secp256r1);
+    const KeyPairText& key = testing::signature_test_key("p256_sec1");
+    const auto signed_with = [&](const char* label) {
+        SignatureSettings settings{SignatureScheme::ECDSA, SignatureCurve::secp256r1, label, label};
+        return p256.sign(settings, *p256.text_key(key.private_key), MESSAGE, SignatureUse::Message);
+    };
+    const CustomECDSA_secp256r1 ecdsa;
+    EXPECT_TRUE(ecdsa.verify(key.public_key, MESSAGE, signed_with("SHA-384"), DigestAlgorithm::SHA384));
+    EXPECT_TRUE(ecdsa.verify(key.public_key, MESSAGE, signed_with("SM3"), DigestAlgorithm::SHA256));
 }
 
 // r || s is always 64 bytes, also when r or s is shorter than 32 bytes (about one signature in
 // 128) or has the sign byte in DER; it is not a signature verify() takes.
 TEST(CustomECDSA_secp256r1, RawSignaturesAreAlways64Bytes) {
     const CustomECDSA_secp256r1 ecdsa;
+    const SchemeEntry& p256 = scheme_entry(SignatureScheme::ECDSA, SignatureCurve::secp256r1);
     const KeyPairText& key = testing::signature_test_key("p256_sec1");
+    const auto raw_signature = [&](const std::string& private_key) {
+        return p256.sign(SignatureSettings{SignatureScheme::ECDSA}, *p256.text_key(private_key), MESSAGE,
+                         SignatureUse::RawMessage);
+    };
     for (int round = 0; round < 64; ++round) {
-        const Bytes raw = ecdsa.sign_raw(key.private_key, MESSAGE);
+        const Bytes raw = raw_signature(key.private_key);
         ASSERT_EQ(raw.size(), 64u);
         const ByteView view(raw);
         ASSERT_TRUE(ecdsa.verify(key.public_key, MESSAGE, encode_r_s_as_der(view.first(32), view.subspan(32))));
@@ -66,7 +84,11 @@ TEST(CustomECDSA_secp256r1, RefusesKeysThatAreNotP256) {
     mismatched.replace(digits + 4, 3, "RJA");
     EXPECT_EQ(refusal(mismatched), std::string("ECDSA签名失败: ") + INCONSISTENT_P256_KEY);
     EXPECT_EQ(testing::refusal_text_of([&] { ecdsa.public_key(mismatched); }), INCONSISTENT_P256_KEY);
-    EXPECT_EQ(testing::refusal_text_of([&] { ecdsa.sign_raw("not a key", MESSAGE); }),
+    const SchemeEntry& p256 = scheme_entry(SignatureScheme::ECDSA, SignatureCurve::secp256r1);
+    EXPECT_EQ(testing::refusal_text_of([&] {
+                  p256.sign(SignatureSettings{SignatureScheme::ECDSA}, *p256.text_key("not a key"), MESSAGE,
+                            SignatureUse::RawMessage);
+              }),
               "ECDSA原始签名失败: ECDSA签名失败: 无法读取PEM格式的私钥");
 
     // A valid ECDSA signature on P-384 fails the check of this P-256 engine.

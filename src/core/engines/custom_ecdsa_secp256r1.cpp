@@ -11,8 +11,6 @@
 namespace ostrel {
 namespace {
 
-const char* digest_name(std::string_view hash_name) { return hash_name == "SHA-384" ? "SHA384" : "SHA256"; }
-
 void check(int result) {
     if (result != 1) throw Error(openssl_error_text());
 }
@@ -55,13 +53,12 @@ std::string CustomECDSA_secp256r1::public_key(std::string_view private_key_pem) 
     return public_key_pem(p256_private_key(private_key_pem).get());
 }
 
-Bytes CustomECDSA_secp256r1::sign(std::string_view private_key_pem, ByteView message,
-                                  std::string_view hash_name) const {
+Bytes CustomECDSA_secp256r1::sign(std::string_view private_key_pem, ByteView message, DigestAlgorithm digest) const {
     return with_error_prefix("ECDSA签名失败: ", [&] {
         const EvpPkeyPtr key = p256_private_key(private_key_pem);
         const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
         if (!ctx) throw Error(openssl_error_text());
-        check(EVP_DigestSignInit_ex(ctx.get(), nullptr, digest_name(hash_name), nullptr, nullptr, key.get(), nullptr));
+        check(EVP_DigestSignInit_ex(ctx.get(), nullptr, openssl_digest_name(digest), nullptr, nullptr, key.get(), nullptr));
         std::size_t size = 0;
         check(EVP_DigestSign(ctx.get(), nullptr, &size, message.data(), message.size()));
         Bytes signature(size);
@@ -76,12 +73,12 @@ void CustomECDSA_secp256r1::check_public_key(std::string_view public_key_pem) co
 }
 
 bool CustomECDSA_secp256r1::verify(std::string_view public_key_pem, ByteView message, ByteView signature,
-                                   std::string_view hash_name) const {
+                                   DigestAlgorithm digest) const {
     try {
         const EvpPkeyPtr key = p256_public_key(public_key_pem);
         const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
         const bool valid =
-            ctx && EVP_DigestVerifyInit_ex(ctx.get(), nullptr, digest_name(hash_name), nullptr, nullptr, key.get(),
+            ctx && EVP_DigestVerifyInit_ex(ctx.get(), nullptr, openssl_digest_name(digest), nullptr, nullptr, key.get(),
                                            nullptr) == 1 &&
             EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message.data(), message.size()) == 1;
         ERR_clear_error();
@@ -89,16 +86,6 @@ bool CustomECDSA_secp256r1::verify(std::string_view public_key_pem, ByteView mes
     } catch (const std::exception&) {
         return false;
     }
-}
-
-Bytes CustomECDSA_secp256r1::sign_raw(std::string_view private_key_pem, ByteView message,
-                                      std::string_view hash_name) const {
-    return with_error_prefix("ECDSA原始签名失败: ", [&] {
-        const EcdsaRs rs = extract_r_s_from_der(sign(private_key_pem, message, hash_name));
-        Bytes out = rs.r;
-        out.insert(out.end(), rs.s.begin(), rs.s.end());
-        return out;
-    });
 }
 
 }  // namespace ostrel

@@ -6,11 +6,12 @@
 #include "core/bytes.h"
 #include "core/engines/ecdsa_der.h"
 #include "core/engines/key_pair_text.h"
+#include "core/engines/message_digest.h"
 
 namespace ostrel {
 
-// ECDSA on NIST P-256 through OpenSSL, which hashes the message and draws the nonce. The hash
-// name "SHA-384" selects SHA-384; every other name SHA-256. Keys are PEM texts of P-256 keys;
+// ECDSA on NIST P-256 through OpenSSL, which hashes the message with the digest given and draws
+// the nonce. Keys are PEM texts of P-256 keys;
 // a key on another curve is refused (signing) or fails the check (verification), and so is a
 // private key whose public point is not its scalar times the generator (INCONSISTENT_P256_KEY).
 inline constexpr const char* INCONSISTENT_P256_KEY = "私钥数据不一致: 私钥与其中的公钥不匹配";
@@ -24,15 +25,13 @@ public:
     std::string public_key(std::string_view private_key_pem) const;
     // The DER signature (70 to 72 bytes as a rule) of an unencrypted PKCS#8 or SEC 1 private key;
     // Error "ECDSA签名失败: {error}".
-    Bytes sign(std::string_view private_key_pem, ByteView message, std::string_view hash_name = "SHA-256") const;
+    Bytes sign(std::string_view private_key_pem, ByteView message, DigestAlgorithm digest = DigestAlgorithm::SHA256) const;
     // Reads a public key text as verify() does; Error "无法读取PEM格式的公钥" or
     // "公钥不是P-256椭圆曲线密钥" when it cannot be used.
     void check_public_key(std::string_view public_key_pem) const;
     // DER signatures only; every problem gives false.
     bool verify(std::string_view public_key_pem, ByteView message, ByteView signature,
-                std::string_view hash_name = "SHA-256") const;
-    // r || s, 32 bytes each, read from sign()'s DER; Error "ECDSA原始签名失败: {error}".
-    Bytes sign_raw(std::string_view private_key_pem, ByteView message, std::string_view hash_name = "SHA-256") const;
+                DigestAlgorithm digest = DigestAlgorithm::SHA256) const;
 };
 
 }  // namespace ostrel

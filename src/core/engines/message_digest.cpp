@@ -19,6 +19,10 @@ const EVP_MD* evp_digest(DigestAlgorithm algorithm) {
 
 }  // namespace
 
+const char* openssl_digest_name(DigestAlgorithm algorithm) { return EVP_MD_get0_name(evp_digest(algorithm)); }
+
+int digest_size(DigestAlgorithm algorithm) { return EVP_MD_get_size(evp_digest(algorithm)); }
+
 struct StreamingDigest::Context {
     EvpMdCtxPtr ctx{EVP_MD_CTX_new()};
 };

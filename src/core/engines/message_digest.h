@@ -8,6 +8,11 @@ namespace ostrel {
 
 enum class DigestAlgorithm { SHA224, SHA256, SHA384, SHA512, SM3 };
 
+// OpenSSL's name of the digest ("SHA256"), for the calls that take one.
+const char* openssl_digest_name(DigestAlgorithm algorithm);
+// The digest's length in bytes.
+int digest_size(DigestAlgorithm algorithm);
+
 // Digest of a whole byte string (OpenSSL).
 Bytes digest(DigestAlgorithm algorithm, ByteView data);
 

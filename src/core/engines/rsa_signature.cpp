@@ -17,17 +17,6 @@ void check(int result) {
     if (result != 1) throw Error(openssl_error_text());
 }
 
-const char* digest_name(DigestAlgorithm digest) {
-    switch (digest) {
-        case DigestAlgorithm::SHA224: return "SHA224";
-        case DigestAlgorithm::SHA256: return "SHA256";
-        case DigestAlgorithm::SHA384: return "SHA384";
-        case DigestAlgorithm::SHA512: return "SHA512";
-        case DigestAlgorithm::SM3: return "SM3";
-    }
-    throw Error("unknown digest algorithm");
-}
-
 EvpPkeyPtr rsa_private_key(std::string_view pem) {
     EvpPkeyPtr key = read_private_key_pem(pem, "RSA");
     if (!is_key_of_type(key.get(), "RSA")) throw Error("私钥不是RSA密钥");
@@ -49,7 +38,7 @@ bool verifies(const RsaSignatureScheme& scheme, EVP_PKEY* key, ByteView message,
     const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
     if (!ctx) return false;
     EVP_PKEY_CTX* key_ctx = nullptr;
-    check(EVP_DigestVerifyInit_ex(ctx.get(), &key_ctx, digest_name(scheme.digest), nullptr, nullptr, key, nullptr));
+    check(EVP_DigestVerifyInit_ex(ctx.get(), &key_ctx, openssl_digest_name(scheme.digest), nullptr, nullptr, key, nullptr));
     set_up(key_ctx, scheme);
     const bool valid = EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), message.data(), message.size()) == 1;
     ERR_clear_error();
@@ -93,7 +82,7 @@ Bytes rsa_sign(const RsaSignatureScheme& scheme, std::string_view private_key_pe
     const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
     if (!ctx) throw Error(openssl_error_text());
     EVP_PKEY_CTX* key_ctx = nullptr;
-    check(EVP_DigestSignInit_ex(ctx.get(), &key_ctx, digest_name(scheme.digest), nullptr, nullptr, key.get(), nullptr));
+    check(EVP_DigestSignInit_ex(ctx.get(), &key_ctx, openssl_digest_name(scheme.digest), nullptr, nullptr, key.get(), nullptr));
     set_up(key_ctx, scheme);
     std::size_t size = 0;
     check(EVP_DigestSign(ctx.get(), nullptr, &size, message.data(), message.size()));

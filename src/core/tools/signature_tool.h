@@ -5,9 +5,7 @@
 #include <string_view>
 
 #include "core/bytes.h"
-#include "core/engines/key_pair_text.h"
-#include "core/engines/message_digest.h"
-#include "core/name_table.h"
+#include "core/engines/signature_scheme.h"
 
 // The signature page's logic: key pairs, signatures and their checks with RSA PKCS#1 v1.5,
 // RSA-PSS, ECDSA on P-256, SM2 and Ed25519. Byte-level sign_bytes / verify_bytes serve the page,
@@ -15,71 +13,11 @@
 // them that give the exact texts of the page's boxes and labels.
 namespace ostrel {
 
-enum class SignatureScheme { RSA_PKCS1, RSA_PSS, ECDSA, EdDSA };
-
-inline constexpr auto SIGNATURE_SCHEME_NAMES = name_table<SignatureScheme>("未知的算法类型: ", {
-    {"RSA_PKCS1", SignatureScheme::RSA_PKCS1},
-    {"RSA_PSS", SignatureScheme::RSA_PSS},
-    {"ECDSA", SignatureScheme::ECDSA},
-    {"EdDSA", SignatureScheme::EdDSA},
-});
-
-// The curves of the ECDSA choice; SM2 is offered as its second curve.
-enum class SignatureCurve { secp256r1, sm2p256v1 };
-
-inline constexpr auto SIGNATURE_CURVE_NAMES = name_table<SignatureCurve>("未知的椭圆曲线: ", {
-    {"secp256r1", SignatureCurve::secp256r1},
-    {"sm2p256v1", SignatureCurve::sm2p256v1},
-});
-
-// The hash names the RSA schemes take.
-inline constexpr auto RSA_HASH_NAMES = name_table<DigestAlgorithm>("不支持的哈希算法: ", {
-    {"SHA-256", DigestAlgorithm::SHA256},
-    {"SHA-384", DigestAlgorithm::SHA384},
-    {"SHA-512", DigestAlgorithm::SHA512},
-});
-
-// Every name the hash labels can show, for a hash chosen by name (the command line's --hash).
-inline constexpr auto SIGNATURE_HASH_NAMES = name_table<DigestAlgorithm>("不支持的哈希算法: ", {
-    {"SHA-256", DigestAlgorithm::SHA256},
-    {"SHA-384", DigestAlgorithm::SHA384},
-    {"SHA-512", DigestAlgorithm::SHA512},
-    {"SM3", DigestAlgorithm::SM3},
-});
-
 // A hash chosen by name must be one the scheme signs with, rather than be put aside: RSA takes
 // SHA-256, SHA-384 and SHA-512; ECDSA on P-256 SHA-256 and SHA-384; SM2 only "SM3", the label's
 // name (its raw form digests nothing); Ed25519 only "SHA-512", its own. Throws Error
 // "不支持的哈希算法: {hash}" for any other.
 void check_signature_hash_name(SignatureScheme scheme, SignatureCurve curve, std::string_view hash_name);
-
-inline constexpr int RSA_KEY_SIZES[] = {2048, 3072, 4096};
-
-// What the page's choices and labels hold when a signature is made or checked.
-struct SignatureSettings {
-    SignatureScheme scheme = SignatureScheme::RSA_PKCS1;
-    SignatureCurve curve = SignatureCurve::secp256r1;  // ECDSA only
-    std::string hash_name = "SHA-256";                 // the signing section's hash label
-    std::string verify_hash_name = "SHA-256";          // the verification section's hash label
-    std::string salt_text = "32";                      // the RSA-PSS salt value, in bytes
-    // The hash was chosen by name (the command line's --hash) rather than shown by the page: a name
-    // the scheme does not sign with is refused (check_signature_hash_name), never put aside.
-    bool hash_by_name = false;
-};
-
-// What the signed bytes are; the first two uses differ in three details.
-// - Message (the page's message fields, the command line): RSA hashes with the signing hash label
-//   (the verification label when checking) and PSS salts with the salt value, or, when that is
-//   no whole number or is negative, as many bytes as the digest has; P-256 signatures are DER.
-// - FirmwareImage (an address range of an Intel HEX image): signing hashes with the digest the
-//   key's modulus size calls for (2048 bits SHA-256, 3072 SHA-384, 4096 SHA-512, any other
-//   SHA-256) and salts with the digest's length; checking takes the verification label and the
-//   salt value as for messages. P-256 signatures are r || s (64 bytes), re-encoded to DER for
-//   the check; a signature of another length fails it.
-// - RawMessage (the command line's --raw): as Message, but P-256 signatures are r || s as for
-//   FirmwareImage.
-// SM2 and Ed25519 signatures are the same in every use: 64 bytes.
-enum class SignatureUse { Message, RawMessage, FirmwareImage };
 
 // The signature of `message` with the private key text. Throws Error with the reason as the
 // page's prefix expects it: the engine's text for ECDSA, SM2 and Ed25519 ("ECDSA签名失败: ...",
@@ -131,22 +69,8 @@ SignatureSettings settings_for_key(SignatureScheme scheme, SignatureCurve curve,
 inline constexpr std::string_view INITIAL_HASH_NAME = "SHA-256";
 inline constexpr std::string_view INITIAL_KEY_LENGTH = "2048";
 inline constexpr std::string_view INITIAL_PUBLIC_EXPONENT = "65537";
-inline constexpr std::string_view INITIAL_SALT_LENGTH = "32";
-inline constexpr std::string_view CURVE_KEY_LENGTH_TEXT = "256位";  // both curves and Curve25519
 
 // --- "Generate key pair" ---
-
-struct KeyGenerationRequest {
-    SignatureScheme scheme = SignatureScheme::RSA_PKCS1;
-    SignatureCurve curve = SignatureCurve::secp256r1;
-    std::string key_length_text;  // RSA: the key length field
-    std::string exponent_text;    // RSA: the public exponent field
-};
-
-struct GeneratedKeys {
-    KeyPairText keys;    // PEM texts for the two key fields
-    std::string notice;  // the success box, shown before the fields are filled
-};
 
 // Throws Error with the error box's text: "参数错误: {error}" for a field that is no decimal
 // number or an exponent RSA cannot use, "RSA密钥长度必须是2048、3072或4096位",

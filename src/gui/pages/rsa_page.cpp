@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "core/box_titles.h"
+#include "core/engines/signature_schemes.h"
 #include "core/firmware/firmware_file_choice.h"
 #include "core/firmware/firmware_signing.h"
 #include "gui/app/background_work.h"
@@ -118,7 +119,7 @@ QWidget* button_with_outcome(QPushButton* button, QLabel* outcome) {
 RsaPage::RsaPage(PageContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
-      rsa_keysize_var_(new RadioChoice(choice_name(SIGNATURE_SCHEME_NAMES, SignatureScheme::RSA_PKCS1), this)),
+      rsa_keysize_var_(new RadioChoice(choice_name(SIGNATURE_SCHEME_NAMES, signature_schemes().front()->traits().scheme), this)),
       key_work_(new BackgroundWork(context.dialogs(), this)),
       sign_file_work_(new BackgroundWork(context.dialogs(), this)),
       verify_file_work_(new BackgroundWork(context.dialogs(), this)) {
@@ -134,12 +135,12 @@ RsaPage::RsaPage(PageContext& context, QWidget* parent)
     SectionBody* algorithm =
         add_section(layout, QStringLiteral("Algorithm"), new SectionBody({.above_first = 5, .below_last = 5, .indent = 10}),
                     SECTION_GAPS);
-    algorithm->add_row(new RadioGroup(rsa_keysize_var_, SIGNATURE_SCHEME_NAMES,
-                                      {.spacing = 2,
-                                       .labels = {{"RSA_PKCS1", QStringLiteral("RSA_SSA_PKCS1_1V5")},
-                                                  {"RSA_PSS", QStringLiteral("RSA_SSA_PSS")},
-                                                  {"ECDSA", QStringLiteral("EcDSA")}},
-                                       .command = [this] { on_rsa_algo_change(); }}));
+    RadioGroupOptions choices{.spacing = 2, .command = [this] { on_rsa_algo_change(); }};
+    for (const SchemeEntry* entry : signature_schemes()) {
+        const SchemeTraits& traits = entry->traits();
+        choices.labels.emplace_back(SIGNATURE_SCHEME_NAMES.name_of(traits.scheme), qt_text(traits.choice_label));
+    }
+    algorithm->add_row(new RadioGroup(rsa_keysize_var_, SIGNATURE_SCHEME_NAMES, std::move(choices)));
     add_section(layout, QStringLiteral("Key generation"), create_key_generation(), SECTION_GAPS);
     add_section(layout, QStringLiteral("Digital signature"), create_signing(), SECTION_GAPS);
 
@@ -238,41 +239,37 @@ void RsaPage::build_parameter_rows(SignatureScheme scheme) {
         delete item;
     }
     salt_length_.clear();
-    switch (scheme) {
-        case SignatureScheme::RSA_PKCS1:
-        case SignatureScheme::RSA_PSS:
-            key_size_ = parameter_entry(QStringLiteral("key_size"), INITIAL_KEY_LENGTH);
-            public_exponent_ = parameter_entry(QStringLiteral("public_exponent"), INITIAL_PUBLIC_EXPONENT);
-            connect(key_size_, &QLineEdit::textEdited, this, &RsaPage::on_key_size_change);
-            parameter_layout_->addWidget(parameter_line({text_label(QStringLiteral("Key Length:")), key_size_,
-                                                         text_label(QStringLiteral("位")), nullptr,
-                                                         text_label(QStringLiteral("Public key exponent:")),
-                                                         public_exponent_}));
-            if (scheme == SignatureScheme::RSA_PSS) {
-                salt_length_ = qt_text(INITIAL_SALT_LENGTH);
-                salt_length_label_ = value_label(salt_length_, QStringLiteral("salt_length_label"));
-                parameter_layout_->addWidget(parameter_line(
-                    {text_label(QStringLiteral("Salt Length:")), salt_length_label_, text_label(QStringLiteral("字节"))}));
-            }
-            break;
-        case SignatureScheme::ECDSA: {
-            auto* curves = new QComboBox;
-            curves->setObjectName(QStringLiteral("curve_combo"));
-            curves->setFont(ui_font());
-            for (const std::string& name : SIGNATURE_CURVE_NAMES.names()) curves->addItem(QString::fromStdString(name));
-            curves->setFixedWidth(width_in_characters(curves->font(), CURVE_COMBO_CHARS) + 20);
-            connect(curves, &QComboBox::activated, this, &RsaPage::on_curve_change);
-            curve_combo_ = curves;
-            key_length_label_ = value_label(qt_text(CURVE_KEY_LENGTH_TEXT), QStringLiteral("key_length_label"));
-            parameter_layout_->addWidget(parameter_line({text_label(QStringLiteral("Elliptic curve:")), curves, nullptr,
-                                                         text_label(QStringLiteral("Key Length:")), key_length_label_}));
-            break;
-        }
-        case SignatureScheme::EdDSA:
+    const std::vector<const SchemeEntry*> entries = choice_entries(scheme);
+    const SchemeTraits& traits = entries.front()->traits();
+    if (traits.key_length_chosen) {
+        key_size_ = parameter_entry(QStringLiteral("key_size"), INITIAL_KEY_LENGTH);
+        public_exponent_ = parameter_entry(QStringLiteral("public_exponent"), INITIAL_PUBLIC_EXPONENT);
+        connect(key_size_, &QLineEdit::textEdited, this, &RsaPage::on_key_size_change);
+        parameter_layout_->addWidget(parameter_line({text_label(QStringLiteral("Key Length:")), key_size_,
+                                                     text_label(QStringLiteral("位")), nullptr,
+                                                     text_label(QStringLiteral("Public key exponent:")),
+                                                     public_exponent_}));
+        if (traits.uses_salt) {
+            salt_length_ = qt_text(INITIAL_SALT_LENGTH);
+            salt_length_label_ = value_label(salt_length_, QStringLiteral("salt_length_label"));
             parameter_layout_->addWidget(parameter_line(
-                {text_label(QStringLiteral("Elliptic curve:")), value_label(QStringLiteral("Curve25519")), nullptr,
-                 text_label(QStringLiteral("Key Length")), value_label(qt_text(CURVE_KEY_LENGTH_TEXT))}));
-            break;
+                {text_label(QStringLiteral("Salt Length:")), salt_length_label_, text_label(QStringLiteral("字节"))}));
+        }
+    } else if (traits.curve) {
+        auto* curves = new QComboBox;
+        curves->setObjectName(QStringLiteral("curve_combo"));
+        curves->setFont(ui_font());
+        for (const SchemeEntry* entry : entries) curves->addItem(qt_text(SIGNATURE_CURVE_NAMES.name_of(*entry->traits().curve)));
+        curves->setFixedWidth(width_in_characters(curves->font(), CURVE_COMBO_CHARS) + 20);
+        connect(curves, &QComboBox::activated, this, &RsaPage::on_curve_change);
+        curve_combo_ = curves;
+        key_length_label_ = value_label(qt_text(CURVE_KEY_LENGTH_TEXT), QStringLiteral("key_length_label"));
+        parameter_layout_->addWidget(parameter_line({text_label(QStringLiteral("Elliptic curve:")), curves, nullptr,
+                                                     text_label(QStringLiteral("Key Length:")), key_length_label_}));
+    } else {
+        parameter_layout_->addWidget(parameter_line(
+            {text_label(QStringLiteral("Elliptic curve:")), value_label(qt_text(traits.curve_label)), nullptr,
+             text_label(QStringLiteral("Key Length")), value_label(qt_text(CURVE_KEY_LENGTH_TEXT))}));
     }
 }
 

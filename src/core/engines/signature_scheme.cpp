@@ -1,0 +1,35 @@
+#include "core/engines/signature_scheme.h"
+
+#include "core/engines/text_signing_key.h"
+#include "core/error.h"
+
+namespace ostrel {
+
+void SchemeEntry::check_hash_name(std::string_view hash_name) const {
+    if (!takes_hash(SIGNATURE_HASH_NAMES.value_of(hash_name))) throw Error("不支持的哈希算法: " + std::string(hash_name));
+}
+
+std::optional<std::string> SchemeEntry::displayed_salt_length(std::string_view) const { return std::nullopt; }
+
+std::string SchemeEntry::key_length_text(std::string_view) const { return std::string(CURVE_KEY_LENGTH_TEXT); }
+
+std::unique_ptr<SigningKey> SchemeEntry::text_key(std::string_view private_key_text) const {
+    return std::make_unique<TextSigningKey>(traits_.key_kind, private_key_text);
+}
+
+Bytes SchemeEntry::sign(const SignatureSettings& settings, const SigningKey& key, ByteView message,
+                        SignatureUse use) const {
+    if (settings.hash_by_name) check_hash_name(settings.hash_name);
+    if (key.kind() != traits_.key_kind) throw Error(std::string(traits_.wrong_key_refusal));
+    return sign_with(settings, key, message, use);
+}
+
+bool SchemeEntry::verify(const SignatureSettings& settings, std::string_view public_key_text, ByteView message,
+                         ByteView signature, SignatureUse use) const {
+    if (settings.hash_by_name) {
+        check_hash_name(traits_.checks_with_verification_label ? settings.verify_hash_name : settings.hash_name);
+    }
+    return verify_with(settings, public_key_text, message, signature, use);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,98 @@
+#include "core/engines/signature_schemes.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/error.h"
+#include "core/text/utf8.h"
+#include "refusal_text.h"
+
+namespace ostrel {
+namespace {
+
+using testing::refusal_text_of;
+
+const Bytes MESSAGE = {0x31, 0x32, 0x33, 0x34};
+
+// The labels the page shows for the entry's own key.
+SignatureSettings settings_of(const SchemeEntry& entry, const std::string& public_key) {
+    SignatureSettings settings;
+    settings.scheme = entry.traits().scheme;
+    settings.curve = entry.traits().curve.value_or(SignatureCurve{});
+    const std::string key_length = entry.key_length_text(public_key);
+    settings.hash_name = entry.displayed_hash_name(key_length);
+    settings.verify_hash_name = settings.hash_name;
+    settings.salt_text = entry.displayed_salt_length(key_length).value_or(std::string(INITIAL_SALT_LENGTH));
+    return settings;
+}
+
+// A key of another kind than every entry's but its own.
+class KeyOfKind final : public SigningKey {
+public:
+    explicit KeyOfKind(KeyKind kind) : kind_(kind) {}
+    KeyKind kind() const override { return kind_; }
+    int bits() const override { return 256; }
+    std::string public_key_pem() const override { return {}; }
+    Bytes sign(const SigningRequest&) const override { return {}; }
+
+private:
+    KeyKind kind_;
+};
+
+// Every entry makes a key pair, signs with it in every use it has and checks what it signed; a
+// changed message fails, the public key of the private key is the pair's, the check refuses the
+// private key where the public one belongs, and a key of another kind is refused before signing.
+TEST(SignatureSchemes, EveryEntrySignsAndVerifiesItsOwnKeyPair) {
+    for (const SchemeEntry* entry : signature_schemes()) {
+        const SchemeTraits& traits = entry->traits();
+        SCOPED_TRACE(std::string(traits.name));
+        const KeyPairText keys =
+            entry->generate_keys({traits.scheme, traits.curve.value_or(SignatureCurve{}), "2048", "65537"}).keys;
+        const SignatureSettings settings = settings_of(*entry, keys.public_key);
+        const std::unique_ptr<SigningKey> key = entry->text_key(keys.private_key);
+        EXPECT_EQ(key->kind(), traits.key_kind);
+        EXPECT_EQ(trim_text(key->public_key_pem()), trim_text(keys.public_key));
+        EXPECT_NO_THROW(entry->check_public_key(keys.public_key));
+        EXPECT_THROW(entry->check_public_key(keys.private_key), Error);
+
+        std::vector<SignatureUse> uses = {SignatureUse::Message, SignatureUse::FirmwareImage};
+        if (traits.raw_form) uses.push_back(SignatureUse::RawMessage);
+        for (const SignatureUse use : uses) {
+            const Bytes signature = entry->sign(settings, *key, MESSAGE, use);
+            EXPECT_TRUE(entry->verify(settings, keys.public_key, MESSAGE, signature, use)) << static_cast<int>(use);
+            EXPECT_FALSE(entry->verify(settings, keys.public_key, Bytes{0x31}, signature, use)) << static_cast<int>(use);
+        }
+        for (const KeyKind other : {KeyKind::Rsa, KeyKind::P256, KeyKind::Sm2, KeyKind::Ed25519}) {
+            if (other == traits.key_kind) continue;
+            EXPECT_EQ(refusal_text_of([&] { entry->sign(settings, KeyOfKind(other), MESSAGE, SignatureUse::Message); }),
+                      traits.wrong_key_refusal);
+        }
+    }
+}
+
+// The choices the page and the commands offer are those of the table: every scheme name and
+// curve name selects exactly the entry that says so, and entry names are distinct.
+TEST(SignatureSchemes, TheChoicesOfferedAreTheTables) {
+    std::set<std::string_view> names;
+    for (const SchemeEntry* entry : signature_schemes()) {
+        EXPECT_TRUE(names.insert(entry->traits().name).second) << entry->traits().name;
+        EXPECT_EQ(&scheme_entry_named(entry->traits().name), entry);
+    }
+    for (const auto& [scheme_name, scheme] : SIGNATURE_SCHEME_NAMES) {
+        const std::vector<const SchemeEntry*> entries = choice_entries(scheme);
+        ASSERT_FALSE(entries.empty()) << scheme_name;
+        EXPECT_EQ(has_curve_choice(scheme), entries.front()->traits().curve.has_value());
+        for (const SchemeEntry* entry : entries) {
+            EXPECT_EQ(&scheme_entry(scheme, entry->traits().curve.value_or(SignatureCurve{})), entry);
+        }
+    }
+    for (const auto& [curve_name, curve] : SIGNATURE_CURVE_NAMES) {
+        EXPECT_EQ(scheme_entry(SignatureScheme::ECDSA, curve).traits().curve, curve) << curve_name;
+    }
+    EXPECT_EQ(refusal_text_of([] { scheme_entry_named("DSA"); }), "未知的算法类型: DSA");
+    EXPECT_EQ(schemes_where([](const SchemeTraits& traits) { return traits.uses_salt; }), "--scheme RSA_PSS");
+}
+
+}  // namespace
+}  // namespace ostrel
