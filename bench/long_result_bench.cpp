@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <QString>
 
-#include "gui/widgets/looks.h"
-#include "gui/widgets/result_box.h"
+#include "gui/page_kit/looks.h"
+#include "gui/page_kit/result_box.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "gui/app/page_registry.h"
-#include "gui/app/workbench.h"
+#include "gui/shell/page_registry.h"
+#include "gui/shell/workbench.h"
 
 extern char** environ;
 

@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/app/about_menu.h"
-#include "gui/app/page_registry.h"
-#include "gui/app/tab_bar.h"
+#include "gui/shell/about_menu.h"
+#include "gui/shell/page_registry.h"
+#include "gui/shell/tab_bar.h"
 #include "support/test_workbench.h"
 
 using namespace ostrel::gui;

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/app/about_texts.h"
-#include "gui/app/about_windows.h"
-#include "gui/app/manual_viewer.h"
+#include "gui/shell/about_texts.h"
+#include "gui/shell/about_windows.h"
+#include "gui/shell/manual_viewer.h"
 #include "support/recording_dialog_service.h"
 #include "support/test_files.h"
 

@@ -6,7 +6,7 @@
 #include <future>
 #include <thread>
 
-#include "gui/app/background_work.h"
+#include "gui/page_kit/background_work.h"
 #include "support/recording_dialog_service.h"
 
 using namespace ostrel::gui;

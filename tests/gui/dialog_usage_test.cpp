@@ -8,8 +8,8 @@ class DialogUsage : public QObject {
 private slots:
     void toolkit_dialogs_only_in_the_dialog_service() {
         const QDir sources(QDir::cleanPath(QStringLiteral(OSTREL_TEST_DATA_DIR "/../../src")));
-        QVERIFY(sources.exists("gui/app/qt_dialog_service.cpp"));
-        const QString allowed = sources.filePath("gui/app/qt_dialog_service.cpp");
+        QVERIFY(sources.exists("gui/page_kit/qt_dialog_service.cpp"));
+        const QString allowed = sources.filePath("gui/page_kit/qt_dialog_service.cpp");
         QStringList offenders;
         int scanned = 0;
         QDirIterator files(sources.path(), {"*.cpp", "*.h"}, QDir::Files, QDirIterator::Subdirectories);

@@ -4,7 +4,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include "gui/widgets/enhanced_radio.h"
+#include "gui/page_kit/enhanced_radio.h"
 #include "support/test_main.h"
 
 using namespace ostrel::gui;

@@ -7,10 +7,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "gui/widgets/field_row.h"
-#include "gui/widgets/hex_field.h"
-#include "gui/widgets/length_counter.h"
-#include "gui/widgets/result_box.h"
+#include "gui/page_kit/field_row.h"
+#include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/length_counter.h"
+#include "gui/page_kit/result_box.h"
 #include "support/test_main.h"
 
 using namespace ostrel::gui;

@@ -7,7 +7,7 @@
 #include <future>
 #include <thread>
 
-#include "gui/app/file_run.h"
+#include "gui/page_kit/file_run.h"
 #include "support/recording_dialog_service.h"
 
 using namespace ostrel::gui;

@@ -9,7 +9,7 @@
 #include "core/engines/message_digest.h"
 #include "core/text/hex_text.h"
 #include "core/tools/hash_tool.h"
-#include "gui/widgets/enhanced_radio.h"
+#include "gui/page_kit/enhanced_radio.h"
 #include "support/page_fixture.h"
 #include "support/test_files.h"
 

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "gui/page_kit/looks.h"
 #include "gui/pages/hex_sign_params_dialog.h"
 #include "gui/pages/hex_verify_params_dialog.h"
-#include "gui/widgets/looks.h"
 #include "support/recording_dialog_service.h"
 #include "support/test_files.h"
 #include "support/test_main.h"

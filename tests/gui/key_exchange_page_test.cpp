@@ -6,9 +6,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "gui/app/background_work.h"
-#include "gui/widgets/enhanced_radio.h"
-#include "gui/widgets/result_box.h"
+#include "gui/page_kit/background_work.h"
+#include "gui/page_kit/enhanced_radio.h"
+#include "gui/page_kit/result_box.h"
 #include "support/page_fixture.h"
 
 using namespace ostrel::gui;

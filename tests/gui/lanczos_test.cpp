@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QtTest>
 
-#include "gui/widgets/lanczos.h"
+#include "gui/page_kit/lanczos.h"
 
 using namespace ostrel::gui;
 

@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-#include "gui/widgets/enhanced_radio.h"
+#include "gui/page_kit/enhanced_radio.h"
 #include "support/page_fixture.h"
 
 using namespace ostrel::gui;

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "gui/app/page_bodies.h"
+#include "gui/page_kit/page_bodies.h"
 
 using namespace ostrel::gui;
 

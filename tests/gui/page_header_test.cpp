@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "gui/app/installation.h"
-#include "gui/widgets/page_header.h"
+#include "gui/page_kit/installation.h"
+#include "gui/page_kit/page_header.h"
 #include "support/test_files.h"
 #include "support/test_main.h"
 

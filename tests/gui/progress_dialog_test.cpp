@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "gui/app/qt_dialog_service.h"
+#include "gui/page_kit/qt_dialog_service.h"
 
 using namespace ostrel::gui;
 

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QtTest>
 
-#include "gui/widgets/enhanced_radio.h"
+#include "gui/page_kit/enhanced_radio.h"
 #include "support/page_fixture.h"
 
 using namespace ostrel::gui;

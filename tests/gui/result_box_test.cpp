@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "gui/widgets/hex_field.h"
-#include "gui/widgets/looks.h"
-#include "gui/widgets/result_box.h"
+#include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/looks.h"
+#include "gui/page_kit/result_box.h"
 #include "support/test_main.h"
 
 using namespace ostrel::gui;

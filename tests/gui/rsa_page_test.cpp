@@ -16,9 +16,9 @@
 
 #include "core/text/hex_text.h"
 #include "core/tools/signature_tool.h"
-#include "gui/app/background_work.h"
-#include "gui/widgets/enhanced_radio.h"
-#include "gui/widgets/hex_field.h"
+#include "gui/page_kit/background_work.h"
+#include "gui/page_kit/enhanced_radio.h"
+#include "gui/page_kit/hex_field.h"
 #include "support/page_fixture.h"
 #include "support/test_files.h"
 

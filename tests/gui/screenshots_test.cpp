@@ -10,14 +10,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/app/background_work.h"
-#include "gui/app/page_bodies.h"
-#include "gui/app/page_registry.h"
-#include "gui/app/tab_bar.h"
+#include "gui/page_kit/background_work.h"
+#include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/page_bodies.h"
 #include "gui/pages/hex_sign_params_dialog.h"
 #include "gui/pages/hex_verify_params_dialog.h"
 #include "gui/pages/she_inspector_dialog.h"
-#include "gui/widgets/hex_field.h"
+#include "gui/shell/page_registry.h"
+#include "gui/shell/tab_bar.h"
 #include "support/page_fixture.h"
 #include "support/test_files.h"
 #include "support/test_workbench.h"

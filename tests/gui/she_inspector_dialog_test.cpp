@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include "gui/page_kit/looks.h"
 #include "gui/pages/she_inspector_dialog.h"
-#include "gui/widgets/looks.h"
 #include "support/page_fixture.h"
 
 using namespace ostrel::gui;

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
-#include "gui/app/page_bodies.h"
-#include "gui/app/page_registry.h"
+#include "gui/page_kit/page_bodies.h"
 #include "gui/pages/she_page.h"
+#include "gui/shell/page_registry.h"
 #include "support/page_fixture.h"
 
 using namespace ostrel::gui;

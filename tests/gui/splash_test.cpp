@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "gui/app/splash.h"
+#include "gui/shell/splash.h"
 #include "support/test_files.h"
 
 using namespace ostrel::gui;

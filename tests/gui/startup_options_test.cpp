@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/app/startup_options.h"
+#include "gui/shell/startup_options.h"
 #include "support/test_files.h"
 
 using namespace ostrel::gui;

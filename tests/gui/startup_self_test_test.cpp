@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/self_test.h"
-#include "gui/app/startup_self_test.h"
+#include "gui/shell/startup_self_test.h"
 #include "support/recording_dialog_service.h"
 
 using namespace ostrel;

@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "gui/app/page_registry.h"
-#include "gui/app/tab_bar.h"
+#include "gui/shell/page_registry.h"
+#include "gui/shell/tab_bar.h"
 #include "support/test_workbench.h"
 
 using namespace ostrel::gui;

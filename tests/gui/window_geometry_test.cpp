@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "gui/app/window_geometry.h"
+#include "gui/shell/window_geometry.h"
 #include "support/test_files.h"
 #include "support/test_workbench.h"
 

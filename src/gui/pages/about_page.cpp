@@ -2,8 +2,8 @@
 
 #include <QLabel>
 
-#include "gui/app/page_bodies.h"
-#include "gui/widgets/looks.h"
+#include "gui/page_kit/looks.h"
+#include "gui/page_kit/page_bodies.h"
 
 namespace ostrel::gui {
 

@@ -7,16 +7,16 @@
 #include <QVBoxLayout>
 
 #include "core/tools/crc32_tool.h"
-#include "gui/app/page_bodies.h"
-#include "gui/app/page_context.h"
-#include "gui/pages/page_input.h"
-#include "gui/widgets/action_button.h"
-#include "gui/widgets/field_row.h"
-#include "gui/widgets/hex_field.h"
-#include "gui/widgets/looks.h"
-#include "gui/widgets/page_header.h"
-#include "gui/widgets/result_box.h"
-#include "gui/widgets/section.h"
+#include "gui/page_kit/action_button.h"
+#include "gui/page_kit/field_row.h"
+#include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/looks.h"
+#include "gui/page_kit/page_bodies.h"
+#include "gui/page_kit/page_context.h"
+#include "gui/page_kit/page_header.h"
+#include "gui/page_kit/page_input.h"
+#include "gui/page_kit/result_box.h"
+#include "gui/page_kit/section.h"
 
 namespace ostrel::gui {
 namespace {

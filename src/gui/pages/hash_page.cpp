@@ -9,18 +9,18 @@
 #include <QVBoxLayout>
 
 #include "core/tools/hash_tool.h"
-#include "gui/app/dialog_service.h"
-#include "gui/app/file_run.h"
-#include "gui/app/page_bodies.h"
-#include "gui/app/page_context.h"
-#include "gui/pages/page_input.h"
-#include "gui/widgets/action_button.h"
-#include "gui/widgets/field_row.h"
-#include "gui/widgets/hex_field.h"
-#include "gui/widgets/page_header.h"
-#include "gui/widgets/radio_group.h"
-#include "gui/widgets/result_box.h"
-#include "gui/widgets/section.h"
+#include "gui/page_kit/action_button.h"
+#include "gui/page_kit/dialog_service.h"
+#include "gui/page_kit/field_row.h"
+#include "gui/page_kit/file_run.h"
+#include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/page_bodies.h"
+#include "gui/page_kit/page_context.h"
+#include "gui/page_kit/page_header.h"
+#include "gui/page_kit/page_input.h"
+#include "gui/page_kit/radio_group.h"
+#include "gui/page_kit/result_box.h"
+#include "gui/page_kit/section.h"
 
 namespace ostrel::gui {
 namespace {

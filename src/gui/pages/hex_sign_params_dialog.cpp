@@ -5,7 +5,7 @@
 #include <QScreen>
 
 #include "core/error.h"
-#include "gui/pages/page_input.h"
+#include "gui/page_kit/page_input.h"
 
 namespace ostrel::gui {
 namespace {

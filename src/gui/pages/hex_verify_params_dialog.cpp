@@ -8,8 +8,8 @@
 
 #include "core/error.h"
 #include "core/firmware/firmware_file_choice.h"
-#include "gui/pages/page_input.h"
-#include "gui/widgets/looks.h"
+#include "gui/page_kit/looks.h"
+#include "gui/page_kit/page_input.h"
 
 namespace ostrel::gui {
 namespace {

@@ -10,15 +10,15 @@
 #include <QTextOption>
 #include <QVBoxLayout>
 
-#include "gui/pages/page_input.h"
-#include "gui/widgets/action_button.h"
-#include "gui/widgets/field_row.h"
-#include "gui/widgets/hex_field.h"
-#include "gui/widgets/looks.h"
-#include "gui/widgets/radio_group.h"
-#include "gui/widgets/result_box.h"
-#include "gui/widgets/section.h"
-#include "gui/widgets/text_box.h"
+#include "gui/page_kit/action_button.h"
+#include "gui/page_kit/field_row.h"
+#include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/looks.h"
+#include "gui/page_kit/page_input.h"
+#include "gui/page_kit/radio_group.h"
+#include "gui/page_kit/result_box.h"
+#include "gui/page_kit/section.h"
+#include "gui/page_kit/text_box.h"
 
 namespace ostrel::gui {
 namespace {

@@ -11,16 +11,16 @@
 #include <QVBoxLayout>
 
 #include "core/box_titles.h"
-#include "gui/app/background_work.h"
-#include "gui/app/page_bodies.h"
-#include "gui/app/page_context.h"
+#include "gui/page_kit/background_work.h"
+#include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/page_bodies.h"
+#include "gui/page_kit/page_context.h"
+#include "gui/page_kit/page_header.h"
+#include "gui/page_kit/page_input.h"
+#include "gui/page_kit/radio_group.h"
+#include "gui/page_kit/result_box.h"
+#include "gui/page_kit/section.h"
 #include "gui/pages/kex_variant_panel.h"
-#include "gui/pages/page_input.h"
-#include "gui/widgets/hex_field.h"
-#include "gui/widgets/page_header.h"
-#include "gui/widgets/radio_group.h"
-#include "gui/widgets/result_box.h"
-#include "gui/widgets/section.h"
 
 namespace ostrel::gui {
 namespace {

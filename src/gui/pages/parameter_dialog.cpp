@@ -9,10 +9,10 @@
 
 #include "core/box_titles.h"
 #include "core/firmware/firmware_format.h"
-#include "gui/app/installation.h"
-#include "gui/pages/page_input.h"
-#include "gui/widgets/hex_field.h"
-#include "gui/widgets/looks.h"
+#include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/installation.h"
+#include "gui/page_kit/looks.h"
+#include "gui/page_kit/page_input.h"
 
 namespace ostrel::gui {
 namespace {

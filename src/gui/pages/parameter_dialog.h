@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-#include "gui/app/dialog_service.h"
+#include "gui/page_kit/dialog_service.h"
 
 class QGridLayout;
 class QLineEdit;

@@ -9,15 +9,15 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "gui/app/page_bodies.h"
-#include "gui/app/page_context.h"
-#include "gui/pages/page_input.h"
-#include "gui/widgets/action_button.h"
-#include "gui/widgets/field_row.h"
-#include "gui/widgets/hex_field.h"
-#include "gui/widgets/looks.h"
-#include "gui/widgets/result_box.h"
-#include "gui/widgets/section.h"
+#include "gui/page_kit/action_button.h"
+#include "gui/page_kit/field_row.h"
+#include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/looks.h"
+#include "gui/page_kit/page_bodies.h"
+#include "gui/page_kit/page_context.h"
+#include "gui/page_kit/page_input.h"
+#include "gui/page_kit/result_box.h"
+#include "gui/page_kit/section.h"
 
 namespace ostrel::gui {
 namespace {

@@ -5,16 +5,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "gui/app/page_bodies.h"
-#include "gui/app/page_context.h"
-#include "gui/pages/page_input.h"
-#include "gui/widgets/action_button.h"
-#include "gui/widgets/field_row.h"
-#include "gui/widgets/hex_field.h"
-#include "gui/widgets/page_header.h"
-#include "gui/widgets/radio_group.h"
-#include "gui/widgets/result_box.h"
-#include "gui/widgets/section.h"
+#include "gui/page_kit/action_button.h"
+#include "gui/page_kit/field_row.h"
+#include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/page_bodies.h"
+#include "gui/page_kit/page_context.h"
+#include "gui/page_kit/page_header.h"
+#include "gui/page_kit/page_input.h"
+#include "gui/page_kit/radio_group.h"
+#include "gui/page_kit/result_box.h"
+#include "gui/page_kit/section.h"
 
 namespace ostrel::gui {
 namespace {

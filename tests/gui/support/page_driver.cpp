@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "gui/widgets/enhanced_radio.h"
-#include "gui/widgets/length_counter.h"
+#include "gui/page_kit/enhanced_radio.h"
+#include "gui/page_kit/length_counter.h"
 
 namespace ostrel::gui::testing {
 namespace {

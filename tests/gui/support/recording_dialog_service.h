@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "gui/app/dialog_service.h"
+#include "gui/page_kit/dialog_service.h"
 
 namespace ostrel::gui::testing {
 

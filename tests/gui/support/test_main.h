@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "gui/widgets/looks.h"
+#include "gui/page_kit/looks.h"
 
 // main() of a widget test that needs the product's looks before its first widget is made: the
 // application, its looks, then every test of `TestClass`. Tests built on a TestWorkbench, which

@@ -4,9 +4,9 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "gui/app/page_registry.h"
-#include "gui/app/tab_bar.h"
-#include "gui/widgets/looks.h"
+#include "gui/page_kit/looks.h"
+#include "gui/shell/page_registry.h"
+#include "gui/shell/tab_bar.h"
 
 namespace ostrel::gui::testing {
 

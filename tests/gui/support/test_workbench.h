@@ -4,7 +4,7 @@
 
 #include <QTemporaryDir>
 
-#include "gui/app/main_window.h"
+#include "gui/shell/main_window.h"
 #include "support/recording_dialog_service.h"
 
 namespace ostrel::gui::testing {

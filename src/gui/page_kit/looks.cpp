@@ -1,0 +1,89 @@
+#include "gui/page_kit/looks.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QStyle>
+#include <QVariant>
+#include <QWidget>
+
+namespace ostrel::gui {
+namespace {
+
+// Families that carry Chinese glyphs on each platform, best first: Windows before Vista has
+// no "DengXian", macOS never has it, Linux has whichever CJK family is installed.
+const QStringList FONT_FALLBACKS = {
+    "Microsoft YaHei", "SimHei",                      // Windows
+    "PingFang SC", "Hiragino Sans GB", "Heiti SC",    // macOS
+    "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Source Han Sans SC", "Droid Sans Fallback",
+};
+
+void install_font_substitutions() {
+    static const bool installed = [] {
+        QFont::insertSubstitutions(FONT_FAMILY, FONT_FALLBACKS);
+        return true;
+    }();
+    (void)installed;
+}
+
+// Widgets choose their rules with the "look" property (set_look) or, for any input that
+// takes the focus ring, with the "focus_border" property (add_focus_border_effect).
+QString style_sheet() {
+    using namespace colours;
+    return QString(R"(
+*[look="hex_field"] {
+  background: %1; border: 1px solid %4; padding: 6px 5px;
+}
+*[look="hex_field"]:focus, *[focus_border="true"]:focus { border: 1px solid %5; }
+*[look="hex_field"]:disabled { background: %2; }
+*[look="key_field"] { background: %7; border: 1px solid %4; padding: 6px 5px; }
+*[focus_border="true"] { border: 1px solid %4; }
+*[look="result_box"] {
+  background: %2; border: 1px solid %4; padding: 6px 5px;
+}
+*[look="section_title"] { background: %3; color: %6; padding-left: 10px; }
+*[look="counter"] { background: %7; color: %8; }
+*[look="caption"] { background: %7; color: %6; }
+*[look="value"] { color: %9; }
+*[look="good_outcome"] { color: %10; }
+*[look="bad_outcome"] { color: %11; }
+)")
+        .arg(INPUT_BACKGROUND, RESULT_BACKGROUND, SECTION_TITLE_BACKGROUND, FIELD_RING, FOCUS_RING,
+             TEXT, BACKGROUND, SECONDARY_TEXT, VALUE_TEXT)
+        .arg(GOOD_OUTCOME, BAD_OUTCOME);
+}
+
+}  // namespace
+
+QFont ui_font(int points, bool bold) {
+    install_font_substitutions();
+    QFont font(FONT_FAMILY, points);
+    font.setBold(bold);
+    return font;
+}
+
+int width_in_characters(const QFont& font, int characters) {
+    return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * characters + 6;
+}
+
+void apply_looks(QApplication& app) {
+    install_font_substitutions();
+    QApplication::setFont(ui_font());
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, QColor(colours::BACKGROUND));
+    QApplication::setPalette(palette);
+    app.setStyleSheet(style_sheet());
+}
+
+void set_look(QWidget* widget, const char* look) {
+    widget->setProperty("look", QString::fromLatin1(look));
+    refresh_style(widget);
+}
+
+void refresh_style(QWidget* widget) {
+    if (!widget->testAttribute(Qt::WA_WState_Polished)) return;  // styled when first shown
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+}
+
+}  // namespace ostrel::gui

@@ -1,0 +1,51 @@
+#include "gui/page_kit/page_context.h"
+
+#include "core/box_titles.h"
+#include "core/engines/custom_dh.h"
+#include "core/engines/custom_ecdh.h"
+#include "core/engines/custom_sm4.h"
+#include "core/tools/tool_outcome.h"
+#include "gui/page_kit/dialog_service.h"
+
+namespace ostrel::gui {
+
+PageContext::PageContext(PageNavigation& window, DialogService& dialogs) : window_(window), dialogs_(dialogs) {}
+
+PageContext::~PageContext() = default;
+
+void PageContext::show_error(const std::string& message) const {
+    dialogs_.error(QString::fromUtf8(ERROR_TITLE), QString::fromStdString(message));
+}
+
+void PageContext::show_message(const BoxMessage& message) const {
+    const QString title = QString::fromUtf8(message.title.data(), static_cast<qsizetype>(message.title.size()));
+    const QString text = QString::fromStdString(message.text);
+    if (message.title == WARNING_TITLE) {
+        dialogs_.warning(title, text);
+    } else if (message.title == ERROR_TITLE || message.title == FORMAT_ERROR_TITLE) {
+        dialogs_.error(title, text);
+    } else {
+        dialogs_.information(title, text);
+    }
+}
+
+void PageContext::show_tab_content(const QString& tab_name) const { window_.show_tab_content(tab_name); }
+
+QString PageContext::current_tab_name() const { return window_.current_tab_name(); }
+
+CustomSM4& PageContext::custom_sm4() {
+    if (!custom_sm4_) custom_sm4_ = std::make_unique<CustomSM4>();
+    return *custom_sm4_;
+}
+
+CustomDH& PageContext::custom_dh() {
+    if (!custom_dh_) custom_dh_ = std::make_unique<CustomDH>();
+    return *custom_dh_;
+}
+
+CustomECDH& PageContext::custom_ecdh() {
+    if (!custom_ecdh_) custom_ecdh_ = std::make_unique<CustomECDH>();
+    return *custom_ecdh_;
+}
+
+}  // namespace ostrel::gui

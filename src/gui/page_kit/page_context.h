@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <QString>
+
+namespace ostrel {
+class CustomDH;
+class CustomECDH;
+class CustomSM4;
+struct BoxMessage;
+}
+
+namespace ostrel::gui {
+
+class DialogService;
+
+// What a page may ask of the window that holds it: which tab is shown, and to show one.
+class PageNavigation {
+public:
+    virtual ~PageNavigation() = default;
+    virtual QString current_tab_name() const = 0;
+    // Shows the named page ("SHE", "MAC", ...), building it first if needed; false when building failed.
+    virtual bool show_tab_content(const QString& tab_name) = 0;
+};
+
+// What a page receives from the window: the dialog service for every message box and file
+// dialog, the page switch, and the engines that live for the whole run. Pages keep a reference.
+//
+// The engine accessors (custom_sm4(), and custom_dh(), custom_ecdh() and the signature engines as
+// they come) each create their engine on first use and keep it until the program ends; pages
+// never create those engines themselves.
+class PageContext {
+public:
+    PageContext(PageNavigation& window, DialogService& dialogs);
+    ~PageContext();
+    PageContext(const PageContext&) = delete;
+    PageContext& operator=(const PageContext&) = delete;
+
+    DialogService& dialogs() const { return dialogs_; }
+    // The box of a refused or failed operation: the error title and the core's message.
+    void show_error(const std::string& message) const;
+    // A box a tool asks for besides its result: a warning box under the warning title, an error
+    // box under an error title, an information box otherwise.
+    void show_message(const BoxMessage& message) const;
+
+    // Shows the named page ("SHE", "MAC", ...), building it first if needed.
+    void show_tab_content(const QString& tab_name) const;
+    QString current_tab_name() const;
+
+    CustomSM4& custom_sm4();
+    CustomDH& custom_dh();
+    CustomECDH& custom_ecdh();
+
+private:
+    PageNavigation& window_;
+    DialogService& dialogs_;
+    std::unique_ptr<CustomSM4> custom_sm4_;
+    std::unique_ptr<CustomDH> custom_dh_;
+    std::unique_ptr<CustomECDH> custom_ecdh_;
+};
+
+}  // namespace ostrel::gui

@@ -1,0 +1,92 @@
+#include "gui/page_kit/qt_dialog_service.h"
+
+#include <algorithm>
+
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressBar>
+#include <QProgressDialog>
+
+namespace ostrel::gui {
+namespace {
+
+QString run_file_dialog(QWidget* parent, const FileDialogRequest& request, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, request.title, request.directory);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!request.filters.isEmpty()) dialog.setNameFilters(request.filters);
+    if (!request.default_suffix.isEmpty()) dialog.setDefaultSuffix(request.default_suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+// The bar counts in thousandths, since it takes int values and files exceed them. It is set
+// directly rather than through QProgressDialog::setValue, which processes pending events while a
+// modal dialog is shown and so could run the very handler that is about to close it.
+constexpr int PROGRESS_STEPS = 1000;
+
+// The dialog lives on the heap: its parent window deletes it if the window goes first.
+class QtProgressDialog final : public ProgressDialog {
+public:
+    QtProgressDialog(QWidget* parent, const ProgressRequest& request, std::function<void()> on_cancel)
+        : dialog_(new QProgressDialog(parent)), bar_(new QProgressBar(dialog_)) {
+        dialog_->setBar(bar_);
+        dialog_->setWindowTitle(request.title);
+        dialog_->setLabelText(request.text);
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+        bar_->setRange(0, 0);
+        if (!request.cancellable) dialog_->setCancelButton(nullptr);
+        QObject::connect(dialog_, &QProgressDialog::canceled, dialog_, std::move(on_cancel));
+        dialog_->show();
+    }
+    ~QtProgressDialog() override { delete dialog_.data(); }
+
+    void set_progress(std::uint64_t done, std::uint64_t total) override {
+        if (!dialog_) return;
+        if (total == 0) {
+            bar_->setRange(0, 0);
+            return;
+        }
+        bar_->setRange(0, PROGRESS_STEPS);
+        bar_->setValue(static_cast<int>(std::min(done, total) * PROGRESS_STEPS / total));
+    }
+
+private:
+    QPointer<QProgressDialog> dialog_;
+    QProgressBar* bar_;  // owned by the dialog
+};
+
+}  // namespace
+
+void QtDialogService::error(const QString& title, const QString& text) {
+    QMessageBox::critical(parent_, title, text);
+}
+
+void QtDialogService::warning(const QString& title, const QString& text) {
+    QMessageBox::warning(parent_, title, text);
+}
+
+void QtDialogService::information(const QString& title, const QString& text) {
+    QMessageBox::information(parent_, title, text);
+}
+
+QString QtDialogService::open_file(const FileDialogRequest& request) {
+    return run_file_dialog(parent_, request, QFileDialog::AcceptOpen);
+}
+
+QString QtDialogService::save_file(const FileDialogRequest& request) {
+    return run_file_dialog(parent_, request, QFileDialog::AcceptSave);
+}
+
+std::unique_ptr<ProgressDialog> QtDialogService::open_progress(const ProgressRequest& request,
+                                                               std::function<void()> on_cancel) {
+    return std::make_unique<QtProgressDialog>(parent_, request, std::move(on_cancel));
+}
+
+bool QtDialogService::run_dialog(QDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+}  // namespace ostrel::gui

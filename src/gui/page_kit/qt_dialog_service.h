@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "gui/page_kit/dialog_service.h"
+
+namespace ostrel::gui {
+
+// The production dialogs: modal message boxes and the platform's file dialogs over the main window.
+class QtDialogService final : public DialogService {
+public:
+    explicit QtDialogService(QWidget* parent = nullptr) : parent_(parent) {}
+    void set_parent(QWidget* parent) { parent_ = parent; }
+
+    void error(const QString& title, const QString& text) override;
+    void warning(const QString& title, const QString& text) override;
+    void information(const QString& title, const QString& text) override;
+    QString open_file(const FileDialogRequest& request) override;
+    QString save_file(const FileDialogRequest& request) override;
+    std::unique_ptr<ProgressDialog> open_progress(const ProgressRequest& request,
+                                                  std::function<void()> on_cancel) override;
+    bool run_dialog(QDialog& dialog) override;
+
+private:
+    QPointer<QWidget> parent_;
+};
+
+}  // namespace ostrel::gui

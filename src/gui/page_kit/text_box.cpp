@@ -1,0 +1,37 @@
+#include "gui/page_kit/text_box.h"
+
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+
+#include "gui/page_kit/looks.h"
+
+namespace ostrel::gui {
+namespace {
+
+constexpr int RING = 1;
+constexpr int MARGIN_Y = 6;  // the inner margins themselves come from the style sheet
+
+}  // namespace
+
+void set_height_in_lines(QPlainTextEdit* box, int lines) {
+    // The text layout gives every line a whole number of pixels, the fractional line spacing
+    // rounded up; the rounded-down spacing would clip the last of several lines.
+    const int line_height = static_cast<int>(std::ceil(QFontMetricsF(box->font()).lineSpacing()));
+    const int text_height = line_height * lines;
+    box->setFixedHeight(text_height + 2 * (MARGIN_Y + RING));
+}
+
+void prepare_text_box(QPlainTextEdit* box, const char* look, int lines) {
+    box->setFont(ui_font());
+    box->setLineWrapMode(QPlainTextEdit::NoWrap);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->document()->setDocumentMargin(0);
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    set_look(box, look);
+    set_height_in_lines(box, lines);
+}
+
+}  // namespace ostrel::gui

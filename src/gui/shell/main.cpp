@@ -1,0 +1,18 @@
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include <QApplication>
+
+#include "gui/shell/startup_options.h"
+#include "gui/shell/workbench.h"
+
+int main(int argc, char** argv) {
+    if (const std::optional<std::string> text = ostrel::gui::text_instead_of_window(argc, argv)) {
+        std::fputs(text->c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 4;
+    }
+    QApplication app(argc, argv);
+    const ostrel::gui::Workbench workbench = ostrel::gui::start_workbench(QApplication::arguments());
+    return QApplication::exec();
+}

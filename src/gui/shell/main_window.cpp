@@ -1,0 +1,308 @@
+#include "gui/shell/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "core/product.h"
+#include "gui/page_kit/diagnostics.h"
+#include "gui/page_kit/installation.h"
+#include "gui/page_kit/result_box.h"
+#include "gui/pages/about_page.h"
+#include "gui/pages/crc32_page.h"
+#include "gui/pages/hash_page.h"
+#include "gui/pages/key_exchange_page.h"
+#include "gui/pages/mac_page.h"
+#include "gui/pages/misc_page.h"
+#include "gui/pages/random_page.h"
+#include "gui/pages/rsa_page.h"
+#include "gui/pages/she_page.h"
+#include "gui/pages/sym_encrypt_page.h"
+#include "gui/shell/about_menu.h"
+#include "gui/shell/about_windows.h"
+#include "gui/shell/manual_viewer.h"
+#include "gui/shell/page_registry.h"
+#include "gui/shell/tab_bar.h"
+#include "gui/shell/window_geometry.h"
+
+namespace ostrel::gui {
+namespace {
+
+constexpr QSize MINIMUM_SIZE(800, 600);
+constexpr QSize MAXIMUM_SIZE(900, 800);
+constexpr int READONLY_INIT_DELAY_MS = 100;
+
+// Every result box of the workbench, by page; a page not built yet simply has none.
+const char* const RESULT_BOX_NAMES[] = {
+    "sym_result_text", "mac_result_text", "hash_result_text", "random_result_text", "crc_hex_result",
+    "crc_bin_result", "she_m1_text", "she_m2_text", "she_m3_text", "she_m4_text", "she_m5_text",
+    "lrc_result_text", "ascii_hex_result_text", "sym_xor_result_text", "endian_result_text",
+    "c_array_result_text", "c_string_result_text", "remove_prefix_result_text",
+    "format_comma_dot_result_text", "format_space_result_text", "base64_enc_result_text",
+    "base64_dec_result_text",
+};
+
+QWidget* white_frame(const char* name, QWidget* parent) {
+    auto* frame = new QWidget(parent);
+    frame->setObjectName(QString::fromLatin1(name));
+    frame->setAutoFillBackground(true);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    frame->setPalette(palette);
+    return frame;
+}
+
+}  // namespace
+
+const QStringList HSMCryptoGUI::TAB_NAMES{
+    QStringLiteral("SHE"),    QStringLiteral("Sym Encrypt"), QStringLiteral("MAC"),
+    QStringLiteral("RSA"),    QStringLiteral("HASH"),        QStringLiteral("Random"),
+    QStringLiteral("CRC32"),  QStringLiteral("KeyExchange"), QStringLiteral("Misc"),
+    QStringLiteral("About"),
+};
+
+HSMCryptoGUI::HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), options_(std::move(options)), context_(*this, dialogs) {
+    if (options_.launcher == nullptr) {
+        own_launcher_ = std::make_unique<SystemProgramLauncher>();
+        options_.launcher = own_launcher_.get();
+    }
+    if (options_.working_folder.isEmpty()) options_.working_folder = QDir::currentPath();
+
+    setWindowTitle(QString::fromUtf8(WINDOW_TITLE));
+    setMinimumSize(MINIMUM_SIZE);
+    setMaximumSize(MAXIMUM_SIZE);
+    _setup_window_geometry();
+
+    const QString icon_path = QDir(installation_folder()).filePath(QStringLiteral("little logo.png"));
+    if (!QFile::exists(icon_path)) {
+        print_diagnostic(QStringLiteral("窗口图标不存在: %1").arg(icon_path));
+    } else if (!QImageReader(icon_path).canRead()) {
+        print_diagnostic(QStringLiteral("窗口图标无法加载: %1").arg(icon_path));
+    } else {
+        setWindowIcon(QIcon(icon_path));
+    }
+
+    auto* window_layout = new QVBoxLayout(this);
+    window_layout->setContentsMargins(0, 0, 0, 0);
+    QWidget* main_frame = white_frame("main_frame", this);
+    window_layout->addWidget(main_frame);
+    auto* main_layout = new QVBoxLayout(main_frame);
+    main_layout->setContentsMargins(0, 0, 0, 0);
+    main_layout->setSpacing(0);
+    QWidget* tab_frame = white_frame("tab_frame", main_frame);
+    tab_frame->setFixedHeight(TAB_HEIGHT);
+    auto* tab_layout = new QVBoxLayout(tab_frame);
+    tab_layout->setContentsMargins(0, 0, 0, 0);
+    tab_canvas_ = new TabBar(TAB_NAMES, tab_frame);
+    tab_layout->addWidget(tab_canvas_);
+    main_layout->addWidget(tab_frame);
+    content_frame_ = white_frame("content_frame", main_frame);
+    main_layout->addWidget(content_frame_, 1);
+
+    pages_ = new PageRegistry(content_frame_);
+    // Virtual calls: the builders run after construction, except the first page's.
+    pages_->add_creator(TAB_NAMES[0], [this] { return create_she_tab(); });
+    pages_->add_creator(TAB_NAMES[1], [this] { return create_sym_encrypt_tab(); });
+    pages_->add_creator(TAB_NAMES[2], [this] { return create_mac_tab(); });
+    pages_->add_creator(TAB_NAMES[3], [this] { return create_rsa_tab(); });
+    pages_->add_creator(TAB_NAMES[4], [this] { return create_hash_tab(); });
+    pages_->add_creator(TAB_NAMES[5], [this] { return create_random_tab(); });
+    pages_->add_creator(TAB_NAMES[6], [this] { return create_crc32_tab(); });
+    pages_->add_creator(TAB_NAMES[7], [this] { return create_key_exchange_tab(); });
+    pages_->add_creator(TAB_NAMES[8], [this] { return create_misc_tab(); });
+    pages_->add_creator(TAB_NAMES[9], [this] { return create_about_tab(); });
+    connect(pages_, &PageRegistry::page_built, this, [this] {
+        QTimer::singleShot(READONLY_INIT_DELAY_MS, this, &HSMCryptoGUI::init_all_readonly_text_widgets);
+    });
+    show_tab_content(TAB_NAMES[0]);
+
+    connect(tab_canvas_, &TabBar::tab_clicked, this, &HSMCryptoGUI::on_tab_click);
+    qApp->installEventFilter(this);
+    pages_->create_remaining_in_background();
+
+    about_menu_ = new AboutMenu(this);
+    connect(about_menu_, &AboutMenu::info_about_selected, this, [this] {
+        hide_about_dropdown_menu();
+        show_info_about_ostrel_crypto();
+    });
+    connect(about_menu_, &AboutMenu::reference_manual_selected, this, [this] {
+        hide_about_dropdown_menu();
+        open_pdf_with_acrobat();
+    });
+    connect(about_menu_, &AboutMenu::disclaimer_selected, this, [this] {
+        hide_about_dropdown_menu();
+        show_disclaimer();
+    });
+}
+
+HSMCryptoGUI::~HSMCryptoGUI() {
+    qApp->removeEventFilter(this);
+    // The pages go before context_: a page's worker may still be using one of its engines, and
+    // destroying the page joins it.
+    delete content_frame_;
+}
+
+int HSMCryptoGUI::current_tab() const { return tab_canvas_->selected_index(); }
+
+QString HSMCryptoGUI::current_tab_name() const { return TAB_NAMES.value(current_tab()); }
+
+// ---- tab bar and pages ----
+
+void HSMCryptoGUI::on_tab_click(int index) {
+    if (TAB_NAMES.value(index) == QLatin1String("About")) {
+        toggle_embedded_about_menu();
+    } else {
+        switch_tab(index);
+    }
+}
+
+void HSMCryptoGUI::switch_tab(int new_tab_index) {
+    if (new_tab_index == current_tab() || new_tab_index < 0 || new_tab_index >= TAB_NAMES.size()) return;
+    if (about_menu_visible_) hide_about_dropdown_menu();
+    tab_canvas_->select(new_tab_index);
+    show_tab_content(TAB_NAMES[new_tab_index]);
+}
+
+bool HSMCryptoGUI::show_tab_content(const QString& tab_name) { return pages_->show_tab_content(tab_name); }
+
+QWidget* HSMCryptoGUI::create_she_tab() { return new SHEPage(context_, content_frame_); }
+QWidget* HSMCryptoGUI::create_sym_encrypt_tab() { return new SymEncryptPage(context_, content_frame_); }
+QWidget* HSMCryptoGUI::create_mac_tab() { return new MacPage(context_, content_frame_); }
+QWidget* HSMCryptoGUI::create_rsa_tab() { return new RsaPage(context_, content_frame_); }
+QWidget* HSMCryptoGUI::create_hash_tab() { return new HashPage(context_, content_frame_); }
+QWidget* HSMCryptoGUI::create_random_tab() { return new RandomPage(context_, content_frame_); }
+QWidget* HSMCryptoGUI::create_crc32_tab() { return new Crc32Page(context_, content_frame_); }
+QWidget* HSMCryptoGUI::create_key_exchange_tab() { return new KeyExchangePage(context_, content_frame_); }
+QWidget* HSMCryptoGUI::create_misc_tab() { return new MiscPage(context_, content_frame_); }
+QWidget* HSMCryptoGUI::create_about_tab() { return new AboutPage(content_frame_); }
+
+void HSMCryptoGUI::init_all_readonly_text_widgets() {
+    for (const char* name : RESULT_BOX_NAMES) {
+        if (auto* box = content_frame_->findChild<QPlainTextEdit*>(QString::fromLatin1(name))) {
+            make_text_readonly_but_copyable(box);
+        }
+    }
+}
+
+// ---- About menu ----
+
+int HSMCryptoGUI::about_tab_x() const {
+    return tab_canvas_->tabs()[tab_canvas_->index_of(QStringLiteral("About"))].x;
+}
+
+QPoint HSMCryptoGUI::update_about_menu_position() const {
+    return about_menu_position(tab_canvas_->mapTo(this, QPoint(0, 0)), about_tab_x(), size());
+}
+
+void HSMCryptoGUI::toggle_embedded_about_menu() {
+    if (about_menu_visible_) {
+        hide_about_dropdown_menu();
+        return;
+    }
+    layout()->activate();
+    about_menu_->move(update_about_menu_position());
+    about_menu_->show();
+    about_menu_->raise();
+    about_menu_visible_ = true;
+}
+
+void HSMCryptoGUI::hide_about_dropdown_menu() {
+    about_menu_visible_ = false;
+    about_menu_->hide();
+}
+
+void HSMCryptoGUI::on_click_outside_embedded_menu(QWidget* clicked, QPoint window_position) {
+    if (!about_menu_visible_) return;
+    if (clicked == about_menu_ || about_menu_->isAncestorOf(clicked)) return;
+    if (clicked == tab_canvas_) {
+        // The About tab's own click handling toggles the menu.
+        const QPoint point = tab_canvas_->mapFrom(this, window_position);
+        const int about_x = about_tab_x();
+        if (point.x() >= about_x && point.x() <= about_x + TAB_WIDTH && point.y() >= 0 && point.y() <= TAB_HEIGHT) {
+            return;
+        }
+    }
+    hide_about_dropdown_menu();
+}
+
+bool HSMCryptoGUI::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        auto* receiver = static_cast<QWidget*>(watched);
+        if (mouse->button() == Qt::LeftButton && receiver->window() == this) {
+            // A press travels up the parents when ignored; judge it by the widget it hit.
+            const QPoint position = mapFromGlobal(mouse->globalPosition().toPoint());
+            QWidget* clicked = childAt(position);
+            on_click_outside_embedded_menu(clicked != nullptr ? clicked : this, position);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HSMCryptoGUI::show_info_about_ostrel_crypto() {
+    show_info_about_ostrel_crypto_window(this, options_.screen_size,
+                                         about_picture_candidates(options_.working_folder, installation_folder()));
+}
+
+void HSMCryptoGUI::open_pdf_with_acrobat() {
+    ostrel::gui::open_pdf_with_acrobat(QDir(installation_folder()).filePath(QString::fromUtf8(MANUAL_FILE_NAME)),
+                                       current_platform(), *options_.launcher, dialogs_);
+}
+
+void HSMCryptoGUI::show_disclaimer() { show_disclaimer_window(this, options_.screen_size); }
+
+// ---- geometry ----
+
+QString HSMCryptoGUI::geometry_text() const { return ostrel::gui::geometry_text(size(), pos()); }
+
+bool HSMCryptoGUI::apply_geometry(const QString& geometry) {
+    const std::optional<WindowGeometry> parsed = parse_window_geometry(geometry);
+    if (!parsed) return false;
+    // The size limits apply to any stored size; the user cannot resize the window.
+    setFixedSize(parsed->size.expandedTo(MINIMUM_SIZE).boundedTo(MAXIMUM_SIZE));
+    if (parsed->position) move(*parsed->position);
+    return true;
+}
+
+void HSMCryptoGUI::apply_default_geometry() {
+    apply_geometry(QString::fromLatin1(DEFAULT_GEOMETRY));
+    _center_window();
+}
+
+void HSMCryptoGUI::_setup_window_geometry() {
+    const std::optional<QString> geometry = read_stored_geometry(options_.window_state_file);
+    if (!geometry) {
+        apply_default_geometry();
+        return;
+    }
+    if (!validate_geometry(*geometry, options_.screen_size)) {
+        print_diagnostic(QStringLiteral("警告: 保存的窗口几何 %1 无效，使用默认大小").arg(*geometry));
+        apply_default_geometry();
+        return;
+    }
+    if (!apply_geometry(*geometry)) {
+        print_diagnostic(QStringLiteral("窗口系统不接受几何 %1，使用默认大小").arg(*geometry));
+        apply_default_geometry();
+        return;
+    }
+    print_diagnostic(QStringLiteral("已恢复窗口几何: %1").arg(*geometry));
+}
+
+void HSMCryptoGUI::_center_window() { move(centred_position(size(), options_.screen_size)); }
+
+void HSMCryptoGUI::closeEvent(QCloseEvent* event) {
+    _on_window_closing();
+    QWidget::closeEvent(event);
+}
+
+void HSMCryptoGUI::_on_window_closing() { write_stored_geometry(options_.window_state_file, geometry_text()); }
+
+}  // namespace ostrel::gui

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <memory>
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include "gui/page_kit/page_context.h"
+
+namespace ostrel::gui {
+
+class AboutMenu;
+class DialogService;
+class PageRegistry;
+class ProgramLauncher;
+class TabBar;
+
+struct MainWindowOptions {
+    QSize screen_size;  // size of the screen the window is placed on
+    QString window_state_file = QStringLiteral("window_state.json");
+    QString working_folder;  // where the About picture is looked for first; empty: current folder
+    ProgramLauncher* launcher = nullptr;  // starts the manual's viewer; nullptr: real processes
+};
+
+// The workbench window: a painted tab bar over the content area holding one page per tab, the
+// embedded About menu, and the window geometry kept in window_state.json between runs.
+class HSMCryptoGUI : public QWidget, public PageNavigation {
+    Q_OBJECT
+public:
+    static const QStringList TAB_NAMES;  // "SHE" ... "About", in display order
+
+    HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QWidget* parent = nullptr);
+    ~HSMCryptoGUI() override;
+
+    PageContext& page_context() { return context_; }
+    TabBar* tab_canvas() const { return tab_canvas_; }
+    QWidget* content_frame() const { return content_frame_; }
+    PageRegistry& pages() const { return *pages_; }
+
+    int current_tab() const;
+    QString current_tab_name() const override;
+    // Selects a tab (never "About") and shows its page; the selected tab does nothing.
+    void switch_tab(int new_tab_index);
+    // Shows the named page, building it first; false when building failed.
+    bool show_tab_content(const QString& tab_name) override;
+
+    AboutMenu* about_menu_frame() const { return about_menu_; }
+    bool about_menu_visible() const { return about_menu_visible_; }
+    void toggle_embedded_about_menu();
+    void hide_about_dropdown_menu();
+
+    void show_info_about_ostrel_crypto();
+    void open_pdf_with_acrobat();
+    void show_disclaimer();
+
+    // Gives every built result box of the workbench its read-only-but-copyable behaviour.
+    void init_all_readonly_text_widgets();
+
+    // The geometry as stored on close: "900x800+120+40".
+    QString geometry_text() const;
+
+protected:
+    // One builder per tab: each returns a new, unshown page whose parent is content_frame().
+    virtual QWidget* create_she_tab();
+    virtual QWidget* create_sym_encrypt_tab();
+    virtual QWidget* create_mac_tab();
+    virtual QWidget* create_rsa_tab();
+    virtual QWidget* create_hash_tab();
+    virtual QWidget* create_random_tab();
+    virtual QWidget* create_crc32_tab();
+    virtual QWidget* create_key_exchange_tab();
+    virtual QWidget* create_misc_tab();
+    virtual QWidget* create_about_tab();
+
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void on_tab_click(int index);
+    void on_click_outside_embedded_menu(QWidget* clicked, QPoint window_position);
+    int about_tab_x() const;
+    QPoint update_about_menu_position() const;
+    void _setup_window_geometry();
+    bool apply_geometry(const QString& geometry);
+    void apply_default_geometry();
+    void _center_window();
+    void _on_window_closing();
+
+    DialogService& dialogs_;
+    MainWindowOptions options_;
+    PageContext context_;
+    std::unique_ptr<ProgramLauncher> own_launcher_;
+    TabBar* tab_canvas_ = nullptr;
+    QWidget* content_frame_ = nullptr;
+    PageRegistry* pages_ = nullptr;
+    AboutMenu* about_menu_ = nullptr;
+    bool about_menu_visible_ = false;
+};
+
+}  // namespace ostrel::gui

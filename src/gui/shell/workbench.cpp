@@ -1,0 +1,39 @@
+#include "gui/shell/workbench.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+
+#include "core/engines/sm2_crypto_provider.h"
+#include "gui/page_kit/diagnostics.h"
+#include "gui/page_kit/installation.h"
+#include "gui/page_kit/looks.h"
+#include "gui/shell/splash.h"
+#include "gui/shell/startup_options.h"
+#include "gui/shell/startup_self_test.h"
+
+namespace ostrel::gui {
+
+Workbench start_workbench(const QStringList& arguments) {
+    // Made once, first: every SM2 key of the run comes from it.
+    const SM2CryptoProvider& provider = sm2_provider();
+    const std::string_view backend = provider.backend_name();
+    print_diagnostic(QStringLiteral("SM2密钥提供者: ") +
+                     QString::fromUtf8(backend.data(), static_cast<qsizetype>(backend.size())));
+    apply_looks(*qApp);
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    if (!fast_startup_requested(arguments, QStringLiteral("config.json"))) {
+        show_startup_image(QDir(installation_folder()).filePath(QStringLiteral("start.png")), screen);
+    }
+    Workbench workbench;
+    workbench.dialogs = std::make_unique<QtDialogService>();
+    MainWindowOptions options;
+    options.screen_size = screen;
+    workbench.window = std::make_unique<HSMCryptoGUI>(*workbench.dialogs, options);
+    workbench.dialogs->set_parent(workbench.window.get());
+    new StartupSelfTest(*workbench.window, *workbench.dialogs);
+    workbench.window->show();
+    return workbench;
+}
+
+}  // namespace ostrel::gui
