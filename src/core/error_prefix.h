@@ -9,7 +9,7 @@ namespace ostrel {
 
 // Called from inside a catch handler: throws Error "{prefix}{reason}" for the exception being
 // handled. The policy, the same for every tool:
-// - ostrel::Error: its text is the reason;
+// - ostrel::Error: its text is the reason, and the new Error is shown as it was;
 // - std::bad_alloc: the reason is "内存不足", so input too large for memory is a refusal, not an
 //   abort of the program;
 // - any other std::exception (the standard library's and OpenSSL wrappers' failures): its what();

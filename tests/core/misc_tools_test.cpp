@@ -21,10 +21,8 @@ std::string seen(std::string_view tool, std::string_view field_text) {
             out.append("[").append(outcome.notice->title).append("] ").append(outcome.notice->text).append("\n");
         }
         return out + outcome.result;
-    } catch (const Base64FormatError& e) {
-        return "[格式错误] "s + e.what();
     } catch (const Error& e) {
-        return "[错误] "s + e.what();
+        return (e.shown() == Error::Shown::AsFormatError ? "[格式错误] "s : "[错误] "s) + e.what();
     }
 }
 

@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "gui/page_kit/background_work.h"
 #include "gui/page_kit/enhanced_radio.h"
+#include "gui/page_kit/page_worker.h"
 #include "gui/page_kit/result_box.h"
 #include "support/page_fixture.h"
 
@@ -276,8 +276,8 @@ private slots:
     // The button returns at once; the key arrives later on the UI thread. A second press
     // meanwhile is ignored.
     void dh_key_generation_runs_off_the_ui_thread() {
-        BackgroundWork* work = dh_work("sender", "generate");
-        QSignalSpy finished(work, &BackgroundWork::finished);
+        PageWorker* work = dh_work("sender", "generate");
+        QSignalSpy finished(work, &PageWorker::finished);
         tab_->driver.press("dh_sender_generate_button");
         QVERIFY(work->running());
         QCOMPARE(tab_->driver.text("dh_sender_public_text"), QString());
@@ -290,8 +290,8 @@ private slots:
 
     // A switch while a DH key pair is made drops the pair with the fields it was meant for.
     void a_variant_switch_drops_the_running_dh_result() {
-        BackgroundWork* work = dh_work("sender", "generate");
-        QSignalSpy finished(work, &BackgroundWork::finished);
+        PageWorker* work = dh_work("sender", "generate");
+        QSignalSpy finished(work, &PageWorker::finished);
         key_size("dh_sender")->setCurrentText("2048");
         tab_->driver.press("dh_sender_generate_button");
         tab_->driver.select("ECDH");
@@ -320,17 +320,17 @@ private:
         return choice;
     }
 
-    BackgroundWork* dh_work(const QString& party, const QString& action) const {
+    PageWorker* dh_work(const QString& party, const QString& action) const {
         const QString name = "dh_" + party + (action == "generate" ? "_keypair_work" : "_shared_key_work");
-        auto* work = tab_->page->findChild<BackgroundWork*>(name);
+        auto* work = tab_->page->findChild<PageWorker*>(name);
         if (work == nullptr) QTest::qFail(qPrintable("no work " + name), __FILE__, __LINE__);
         return work;
     }
 
     // Presses a DH button ("generate" or "calculate") and returns once what it shows is shown.
     void dh_press(const QString& party, const QString& action) const {
-        BackgroundWork* work = dh_work(party, action);
-        QSignalSpy finished(work, &BackgroundWork::finished);
+        PageWorker* work = dh_work(party, action);
+        QSignalSpy finished(work, &PageWorker::finished);
         tab_->driver.press("dh_" + party + "_" + action + "_button");
         if (work->running()) QVERIFY(finished.wait(WORK_TIMEOUT_MS));
     }

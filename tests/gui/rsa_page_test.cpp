@@ -16,9 +16,9 @@
 
 #include "core/text/hex_text.h"
 #include "core/tools/signature_tool.h"
-#include "gui/page_kit/background_work.h"
 #include "gui/page_kit/enhanced_radio.h"
 #include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/page_worker.h"
 #include "support/page_fixture.h"
 #include "support/test_files.h"
 
@@ -114,14 +114,14 @@ struct RsaTab : PageFixture {
         paste("rsa_pubkey_entry", qt(keys.public_key));
     }
 
-    BackgroundWork* key_work() const { return page->findChild<BackgroundWork*>("key_generation_work"); }
-    BackgroundWork* work(const QString& name) const { return page->findChild<BackgroundWork*>(name); }
+    PageWorker* key_work() const { return page->findChild<PageWorker*>("key_generation_work"); }
+    PageWorker* work(const QString& name) const { return page->findChild<PageWorker*>(name); }
 
     // Presses a firmware button with the file dialog answering `path` and the parameter dialog
     // answered by `parameters` (none: closed), and waits for the flow when it starts one.
     void run_file_flow(const QString& button, const QString& path, std::function<void(QDialog&)> parameters = {}) {
         const QString work_name = button == "select_sign_file_button" ? "file_signing_work" : "file_verification_work";
-        QSignalSpy finished(work(work_name), &BackgroundWork::finished);
+        QSignalSpy finished(work(work_name), &PageWorker::finished);
         bench.dialogs.open_answers.push_back(path);
         if (parameters) bench.dialogs.dialog_answers.push_back(std::move(parameters));
         driver.press(button);
@@ -144,7 +144,7 @@ struct RsaTab : PageFixture {
     }
     // Presses "Generate key pair" and waits for the work it starts.
     void generate_keys() const {
-        QSignalSpy finished(key_work(), &BackgroundWork::finished);
+        QSignalSpy finished(key_work(), &PageWorker::finished);
         driver.press("generate_rsa_keys_button");
         QVERIFY(finished.wait(60000));
     }
@@ -478,7 +478,7 @@ private slots:
     // press while it runs starts nothing, and the box and keys arrive as they would have at once.
     void key_generation_runs_in_the_background_once() {
         RsaTab tab;
-        QSignalSpy finished(tab.key_work(), &BackgroundWork::finished);
+        QSignalSpy finished(tab.key_work(), &PageWorker::finished);
         tab.driver.press("generate_rsa_keys_button");
         QVERIFY(tab.key_work()->running());
         QCOMPARE(tab.driver.text("rsa_privkey_entry"), QString());
@@ -496,7 +496,7 @@ private slots:
     void keys_made_for_a_scheme_no_longer_selected_are_dropped() {
         RsaTab tab;
         tab.type_entry("key_size", "4096");
-        QSignalSpy finished(tab.key_work(), &BackgroundWork::finished);
+        QSignalSpy finished(tab.key_work(), &PageWorker::finished);
         tab.driver.press("generate_rsa_keys_button");
         tab.driver.select("EdDSA");
         QVERIFY(finished.wait(120000));
@@ -684,7 +684,7 @@ private slots:
         const QString image = write_file(folder.filePath("app.hex"), hex_image(0, counting_bytes(0x1000)));
         RsaTab tab;
         tab.paste_keys(rsa_2048_keys());
-        QSignalSpy finished(tab.work("file_signing_work"), &BackgroundWork::finished);
+        QSignalSpy finished(tab.work("file_signing_work"), &PageWorker::finished);
         tab.bench.dialogs.open_answers.push_back(image);
         tab.bench.dialogs.dialog_answers.push_back(
             fill_and_accept({{"sign_start_entry", "0"}, {"sign_length_entry", "1000"}, {"sign_fill_entry", "2000"}}));

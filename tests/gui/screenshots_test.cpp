@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "gui/page_kit/background_work.h"
 #include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/page_bodies.h"
+#include "gui/page_kit/page_worker.h"
 #include "gui/pages/hex_sign_params_dialog.h"
 #include "gui/pages/hex_verify_params_dialog.h"
 #include "gui/pages/she_inspector_dialog.h"
@@ -77,8 +77,8 @@ private slots:
             for (const QString& action : {QStringLiteral("generate"), QStringLiteral("calculate")}) {
                 for (const QString& party : {QStringLiteral("sender"), QStringLiteral("receiver")}) {
                     const QString work_name = "dh_" + party + (action == "generate" ? "_keypair_work" : "_shared_key_work");
-                    auto* work = tab.page->findChild<BackgroundWork*>(work_name);
-                    QSignalSpy finished(work, &BackgroundWork::finished);
+                    auto* work = tab.page->findChild<PageWorker*>(work_name);
+                    QSignalSpy finished(work, &PageWorker::finished);
                     tab.driver.press(prefix + party + "_" + action + "_button");
                     if (work->running()) QVERIFY(finished.wait(60'000));
                 }

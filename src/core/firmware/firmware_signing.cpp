@@ -90,7 +90,8 @@ std::optional<BoxMessage> overlap_warning(const FirmwareSigningRange& range, std
                                          range_text(range.fill_address, signature_length) + "，签名计算范围为" +
                                          range_text(range.start, range.length) + "。" +
                                          path_text(signed_image.filename()) +
-                                         "中该范围的数据已被签名改变，无法再按该范围验证签名。"};
+                                         "中该范围的数据已被签名改变，无法再按该范围验证签名。",
+                      BoxKind::Warning};
 }
 
 }  // namespace

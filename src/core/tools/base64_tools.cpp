@@ -149,7 +149,7 @@ ToolOutcome decode_base64_text(std::string_view field_text) {
     try {
         cleaned = validate_and_clean_base64_input(text);
     } catch (const Error& e) {
-        throw Base64FormatError(std::string("Base64格式验证失败: ") + e.what());
+        throw Error(std::string("Base64格式验证失败: ") + e.what(), Error::Shown::AsFormatError);
     }
     ToolOutcome outcome;
     if (cleaned != without_blanks_and_line_breaks(text)) {

@@ -14,12 +14,6 @@
 // of core/tools/base64.h.
 namespace ostrel {
 
-// A refusal of the Base64 validation; its box is titled FORMAT_ERROR_TITLE, not ERROR_TITLE.
-class Base64FormatError : public Error {
-public:
-    using Error::Error;
-};
-
 // The file dialogs and the progress dialog of the two "F" buttons.
 inline constexpr const char* BASE64_ENCODE_FILE_DIALOG_TITLE = "选择要编码的文件(文件内容应为Hex格式)";
 inline constexpr const char* BASE64_DECODE_FILE_DIALOG_TITLE = "保存解码结果(Hex格式)";
@@ -48,7 +42,7 @@ std::string validate_and_clean_base64_input(std::string_view text);
 
 // "Decode": the field's Base64 as upper-case hex. When cleaning removed more than blanks and line
 // breaks, the outcome carries the "信息" notice with both lengths, shown before the result. Throws
-// Error "请输入Base64数据", Base64FormatError "Base64格式验证失败: {reason}" or Error
+// Error "请输入Base64数据", Error "Base64格式验证失败: {reason}" (shown as a format error) or Error
 // "Base64解码时发生错误: {error}".
 ToolOutcome decode_base64_text(std::string_view field_text);
 

@@ -26,7 +26,7 @@ struct KeyTexts {
 
 // Steps 1 to 3 of every calculation: the trimmed texts, once both are present and framed.
 KeyTexts checked_key_texts(KexParty party, std::string_view private_text, std::string_view public_text) {
-    if (auto warning = kex_missing_keys_warning(party, private_text, public_text)) throw Error(*warning);
+    if (auto warning = kex_missing_keys_warning(party, private_text, public_text)) throw Error(*warning, Error::Shown::AsWarning);
     KeyTexts texts{trim_text(private_text), trim_text(public_text)};
     with_error_prefix(shared_key_prefix(party), [&] {
         if (!is_armoured(texts.own_private)) throw Error(std::string(party_word(party)) + "私钥格式错误");

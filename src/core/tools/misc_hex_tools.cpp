@@ -70,7 +70,7 @@ ToolOutcome hex_to_ascii(std::string_view field_text) {
     return with_error_prefix("HEX转ASCII时发生错误: ", [&] {
         ToolOutcome outcome{std::string(data.begin(), data.end()), std::nullopt};
         if (std::any_of(data.begin(), data.end(), [](std::uint8_t b) { return b < 0x20 || b > 0x7E; })) {
-            outcome.notice = BoxMessage{WARNING_TITLE, "结果包含不可见字符，可能不可识别"};
+            outcome.notice = BoxMessage{WARNING_TITLE, "结果包含不可见字符，可能不可识别", BoxKind::Warning};
         }
         return outcome;
     });

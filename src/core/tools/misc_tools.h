@@ -42,7 +42,7 @@ inline constexpr auto MISC_TOOL_NAMES = name_table<MiscTool>("不支持的工具
 
 // One tool on a field's whole text: its result, with the warning of hex to ASCII or the cleaning
 // notice of Base64 decoding when there is one. Throws what the tool throws (Error with the box's
-// text; Base64FormatError for a box titled "格式错误").
+// text; an Error shown as a format error, in a box titled "格式错误").
 ToolOutcome run_misc_tool(MiscTool tool, std::string_view field_text);
 
 }  // namespace ostrel

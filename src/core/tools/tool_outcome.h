@@ -6,10 +6,13 @@
 
 namespace ostrel {
 
-// A message box a tool asks its page to show besides its result: a warning, a notice.
+// A message box a tool asks its page to show besides its result: a notice, or a warning.
+enum class BoxKind { Information, Warning };
+
 struct BoxMessage {
     std::string_view title;  // one of core/box_titles.h
     std::string text;
+    BoxKind kind = BoxKind::Information;
 
     bool operator==(const BoxMessage&) const = default;
 };

@@ -6,6 +6,7 @@
 #include "core/engines/custom_sm4.h"
 #include "core/tools/tool_outcome.h"
 #include "gui/page_kit/dialog_service.h"
+#include "gui/page_kit/refusal.h"
 
 namespace ostrel::gui {
 
@@ -17,13 +18,19 @@ void PageContext::show_error(const std::string& message) const {
     dialogs_.error(QString::fromUtf8(ERROR_TITLE), QString::fromStdString(message));
 }
 
+void PageContext::handle(const std::function<void()>& work) const {
+    try {
+        work();
+    } catch (...) {
+        show_refusal(dialogs_, Refusal::of_current_exception());
+    }
+}
+
 void PageContext::show_message(const BoxMessage& message) const {
     const QString title = QString::fromUtf8(message.title.data(), static_cast<qsizetype>(message.title.size()));
     const QString text = QString::fromStdString(message.text);
-    if (message.title == WARNING_TITLE) {
+    if (message.kind == BoxKind::Warning) {
         dialogs_.warning(title, text);
-    } else if (message.title == ERROR_TITLE || message.title == FORMAT_ERROR_TITLE) {
-        dialogs_.error(title, text);
     } else {
         dialogs_.information(title, text);
     }

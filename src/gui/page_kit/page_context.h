@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -39,10 +40,12 @@ public:
     PageContext& operator=(const PageContext&) = delete;
 
     DialogService& dialogs() const { return dialogs_; }
+    // Runs a synchronous handler's work; a refusal it throws is shown in the box the core asks for
+    // (refusal.h), and the handler ends there. The one way handlers catch.
+    void handle(const std::function<void()>& work) const;
     // The box of a refused or failed operation: the error title and the core's message.
     void show_error(const std::string& message) const;
-    // A box a tool asks for besides its result: a warning box under the warning title, an error
-    // box under an error title, an information box otherwise.
+    // A box a tool asks for besides its result: a warning box or an information box, as its kind says.
     void show_message(const BoxMessage& message) const;
 
     // Shows the named page ("SHE", "MAC", ...), building it first if needed.

@@ -65,13 +65,11 @@ Crc32Page::Crc32Page(PageContext& context, QWidget* parent) : QWidget(parent), c
 }
 
 void Crc32Page::calculate_crc32() {
-    try {
+    context_.handle([this] {
         const Crc32Result crc = ostrel::calculate_crc32(field_text(crc_data_entry_));
         update_text_widget(crc_hex_result_, QString::fromStdString(crc.hex));
         update_text_widget(crc_bin_result_, QString::fromStdString(crc.bits));
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-    }
+    });
 }
 
 }  // namespace ostrel::gui

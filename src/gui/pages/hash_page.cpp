@@ -12,12 +12,12 @@
 #include "gui/page_kit/action_button.h"
 #include "gui/page_kit/dialog_service.h"
 #include "gui/page_kit/field_row.h"
-#include "gui/page_kit/file_run.h"
 #include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
 #include "gui/page_kit/page_header.h"
 #include "gui/page_kit/page_input.h"
+#include "gui/page_kit/page_worker.h"
 #include "gui/page_kit/radio_group.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
@@ -35,7 +35,7 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       hash_algo_var_(new RadioChoice(choice_name(HASH_ALGORITHM_NAMES, DigestAlgorithm::SHA256), this)),
-      large_file_run_(new FileRun(context.dialogs(), this)) {
+      large_file_work_(new PageWorker(context.dialogs(), this)) {
     hash_algo_var_->setObjectName(QStringLiteral("hash_algo_var"));
     auto* body = new PlainPageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("数据摘要的生成"), QStringLiteral("Data Digest Generation"));
@@ -62,14 +62,12 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
 }
 
 void HashPage::calculate_hash() {
-    try {
+    context_.handle([this] {
         const DigestAlgorithm algorithm = named_choice(HASH_ALGORITHM_NAMES, *hash_algo_var_);
         const std::string digest = ostrel::calculate_hash(algorithm, field_text(hash_input_entry_));
         update_text_widget(hash_result_text_, QString::fromStdString(digest));
         hash_input_entry_->setPlaceholderText({});
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-    }
+    });
 }
 
 void HashPage::load_file_for_hash() {
@@ -77,19 +75,15 @@ void HashPage::load_file_for_hash() {
     request.title = QString::fromUtf8(HASH_FILE_DIALOG_TITLE);
     const QString path = context_.dialogs().open_file(request);
     if (path.isEmpty()) return;
-    std::optional<std::string> hex;
-    try {
-        hex = ostrel::load_file_for_hash(file_path(path));
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-        return;
-    }
-    if (!hex) {
-        hash_large_file(path);
-        return;
-    }
-    update_editable_text_widget(hash_input_entry_, QString::fromStdString(*hex));
-    calculate_hash();
+    context_.handle([this, &path] {
+        const std::optional<std::string> hex = ostrel::load_file_for_hash(file_path(path));
+        if (!hex) {
+            hash_large_file(path);
+            return;
+        }
+        update_editable_text_widget(hash_input_entry_, QString::fromStdString(*hex));
+        calculate_hash();
+    });
 }
 
 void HashPage::on_hash_algo_change() {
@@ -103,19 +97,15 @@ void HashPage::hash_large_file(const QString& path) {
     const ProgressRequest request{
         .title = QString::fromUtf8(FILE_HASH_PROGRESS_TITLE),
         .text = QString::fromStdString(file_hash_progress_text(algorithm_name, utf8(QDir::toNativeSeparators(path))))};
-    large_file_run_->start(request, [this, algorithm, path](const FileProgress& progress) -> FileRun::Finish {
-        try {
-            std::uint64_t size = 0;
-            const std::optional<std::string> digest =
-                calculate_file_hash(algorithm, file_path(path), [&](std::uint64_t done, std::uint64_t total) {
-                    size = done;
-                    return progress(done, total);
-                });
-            if (!digest) return {};
-            return [this, path, size, digest = *digest] { show_large_file_digest(path, size, digest); };
-        } catch (const std::exception& e) {
-            return [this, text = std::string(e.what())] { context_.show_error(text); };
-        }
+    large_file_work_->start_with_progress(request, [this, algorithm, path](const FileProgress& progress) -> PageWorker::Finish {
+        std::uint64_t size = 0;
+        const std::optional<std::string> digest =
+            calculate_file_hash(algorithm, file_path(path), [&](std::uint64_t done, std::uint64_t total) {
+                size = done;
+                return progress(done, total);
+            });
+        if (!digest) return {};
+        return [this, path, size, digest = *digest] { show_large_file_digest(path, size, digest); };
     });
 }
 

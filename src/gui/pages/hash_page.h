@@ -10,7 +10,7 @@ class QPlainTextEdit;
 
 namespace ostrel::gui {
 
-class FileRun;
+class PageWorker;
 class PageContext;
 class RadioChoice;
 
@@ -36,7 +36,7 @@ private:
     RadioChoice* hash_algo_var_;
     QPlainTextEdit* hash_input_entry_ = nullptr;
     QPlainTextEdit* hash_result_text_ = nullptr;
-    FileRun* large_file_run_;
+    PageWorker* large_file_work_;
 };
 
 }  // namespace ostrel::gui

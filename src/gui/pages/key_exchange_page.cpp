@@ -6,17 +6,16 @@
 
 #include <QComboBox>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "core/box_titles.h"
-#include "gui/page_kit/background_work.h"
 #include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
 #include "gui/page_kit/page_header.h"
 #include "gui/page_kit/page_input.h"
+#include "gui/page_kit/page_worker.h"
 #include "gui/page_kit/radio_group.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
@@ -31,31 +30,20 @@ std::size_t index_of(KexParty party) { return party == KexParty::Sender ? 0 : 1;
 KexParty other_party(KexParty party) { return party == KexParty::Sender ? KexParty::Receiver : KexParty::Sender; }
 QString party_name(KexParty party) { return party == KexParty::Sender ? QStringLiteral("sender") : QStringLiteral("receiver"); }
 
-BackgroundWork* new_work(PageContext& context, QObject* page, const QString& name) {
-    auto* work = new BackgroundWork(context.dialogs(), page);
+PageWorker* new_work(PageContext& context, QObject* page, const QString& name) {
+    auto* work = new PageWorker(context.dialogs(), page);
     work->setObjectName(name);
     return work;
 }
 
-// Runs `compute` on the worker of `work`; back on the UI thread, `show` gets its result or the
-// error box its failure, both only while the variant that asked is still shown: a rebuilt
-// variant has new, empty fields that the result was not meant for.
+// Runs `compute` on the worker; back on the UI thread, `show` gets its result. A variant rebuilt
+// meanwhile drops it (on_kex_algo_change): its new, empty fields were not what it was meant for.
 template <typename Result>
-void run_for_variant(BackgroundWork& work, const char* busy_text, const PageContext& context,
-                     QPointer<KexVariantPanel> asking, std::function<Result()> compute,
+void run_for_variant(PageWorker& work, const char* busy_text, std::function<Result()> compute,
                      std::function<void(const Result&)> show) {
     work.start({qt_text(KEX_BUSY_TITLE), qt_text(busy_text), false},
-               [&context, asking, compute = std::move(compute), show = std::move(show)]() -> BackgroundWork::Finish {
-                   try {
-                       Result result = compute();
-                       return [asking, show, result = std::move(result)] {
-                           if (asking) show(result);
-                       };
-                   } catch (const std::exception& e) {
-                       return [&context, asking, text = std::string(e.what())] {
-                           if (asking) context.show_error(text);
-                       };
-                   }
+               [compute = std::move(compute), show = std::move(show)]() -> PageWorker::Finish {
+                   return [show, result = compute()] { show(result); };
                });
 }
 
@@ -103,6 +91,9 @@ KeyExchangePage::KeyExchangePage(PageContext& context, QWidget* parent)
 }
 
 void KeyExchangePage::on_kex_algo_change() {
+    for (const auto& works : {dh_keypair_work_, dh_shared_key_work_}) {
+        for (PageWorker* work : works) work->drop_result();
+    }
     const KexAlgorithm algorithm = named_choice(KEX_ALGORITHM_NAMES, *kex_algo_var_);
     delete variant_;
     variant_ = new KexVariantPanel(algorithm, ecdh_curve_var_, kex_algo_frame_);
@@ -126,7 +117,7 @@ void KeyExchangePage::on_ecdh_curve_change() {
 void KeyExchangePage::generate_dh_keypair(KexParty party) {
     const int length = key_length(party);
     run_for_variant<DHKeyPairResult>(
-        *dh_keypair_work_[index_of(party)], DH_KEYPAIR_BUSY_TEXT, context_, variant_,
+        *dh_keypair_work_[index_of(party)], DH_KEYPAIR_BUSY_TEXT,
         [&dh = context_.custom_dh(), party, length] { return ostrel::generate_dh_keypair(dh, party, length); },
         [this, party](const DHKeyPairResult& result) {
             show_keypair(party, result.keys.public_text, result.keys.private_text, result.notice);
@@ -134,13 +125,13 @@ void KeyExchangePage::generate_dh_keypair(KexParty party) {
 }
 
 void KeyExchangePage::calculate_dh_shared_secret(KexParty party) {
-    BackgroundWork& work = *dh_shared_key_work_[index_of(party)];
+    PageWorker& work = *dh_shared_key_work_[index_of(party)];
     if (work.running()) return;  // a second press while it runs
     const std::optional<KeyTexts> texts = read_key_texts(party);
     if (!texts) return;
     const int length = key_length(party);
     run_for_variant<KexSharedKey>(
-        work, DH_SHARED_KEY_BUSY_TEXT, context_, variant_,
+        work, DH_SHARED_KEY_BUSY_TEXT,
         [&dh = context_.custom_dh(), party, texts = *texts, length] {
             return calculate_dh_shared_key(dh, party, texts.own_private, texts.other_public, length);
         },
@@ -148,24 +139,20 @@ void KeyExchangePage::calculate_dh_shared_secret(KexParty party) {
 }
 
 void KeyExchangePage::generate_ecdh_keypair(KexParty party) {
-    try {
+    context_.handle([this, party] {
         const ECDHKeyPairResult result = ostrel::generate_ecdh_keypair(context_.custom_ecdh(), party,
                                                                        named_choice(ECDH_CURVE_NAMES, *ecdh_curve_var_));
         show_keypair(party, result.keys.public_text, result.keys.private_text, result.notice);
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-    }
+    });
 }
 
 void KeyExchangePage::calculate_ecdh_shared_secret(KexParty party) {
     const std::optional<KeyTexts> texts = read_key_texts(party);
     if (!texts) return;
-    try {
+    context_.handle([&] {
         show_shared_key(party, calculate_ecdh_shared_key(context_.custom_ecdh(), party, texts->own_private,
                                                          texts->other_public));
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-    }
+    });
 }
 
 std::optional<KeyExchangePage::KeyTexts> KeyExchangePage::read_key_texts(KexParty party) const {

@@ -10,7 +10,7 @@
 
 namespace ostrel::gui {
 
-class BackgroundWork;
+class PageWorker;
 class KexVariantPanel;
 class PageContext;
 class RadioChoice;
@@ -19,7 +19,7 @@ class RadioChoice;
 // side by side, on the window's one CustomDH and CustomECDH. The algorithm choice rebuilds the
 // variant below it (KexVariantPanel); the curve choice lives with the page, so it survives that.
 //
-// DH work runs off the UI thread, one BackgroundWork per button: a length without a fixed group
+// DH work runs off the UI thread, one PageWorker per button: a length without a fixed group
 // generates the run's group on first use, which takes seconds. A result whose variant was
 // rebuilt while it ran is dropped with the fields it was meant for. ECDH takes milliseconds and
 // runs at once.
@@ -57,8 +57,8 @@ private:
     QWidget* kex_algo_frame_ = nullptr;
     KexVariantPanel* variant_ = nullptr;
     // Indexed by party: sender, receiver.
-    std::array<BackgroundWork*, 2> dh_keypair_work_{};
-    std::array<BackgroundWork*, 2> dh_shared_key_work_{};
+    std::array<PageWorker*, 2> dh_keypair_work_{};
+    std::array<PageWorker*, 2> dh_shared_key_work_{};
 };
 
 }  // namespace ostrel::gui

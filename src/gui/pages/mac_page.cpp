@@ -64,13 +64,11 @@ SectionBody* MacPage::create_input_parameters() {
 }
 
 void MacPage::generate_mac() {
-    try {
+    context_.handle([this] {
         const std::string tag = ostrel::generate_mac(named_choice(MAC_ALGORITHM_NAMES, *mac_algo_var_),
                                                      field_text(mac_key_entry_), field_text(mac_data_entry_));
         update_text_widget(mac_result_text_, QString::fromStdString(tag));
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-    }
+    });
 }
 
 }  // namespace ostrel::gui

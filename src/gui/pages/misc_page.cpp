@@ -16,12 +16,12 @@
 #include "gui/page_kit/action_button.h"
 #include "gui/page_kit/dialog_service.h"
 #include "gui/page_kit/field_row.h"
-#include "gui/page_kit/file_run.h"
 #include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
 #include "gui/page_kit/page_header.h"
 #include "gui/page_kit/page_input.h"
+#include "gui/page_kit/page_worker.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
 
@@ -51,7 +51,7 @@ FileDialogRequest file_dialog(const char* title, const QString& filter, const QS
 }  // namespace
 
 MiscPage::MiscPage(PageContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), base64_file_run_(new FileRun(context.dialogs(), this)) {
+    : QWidget(parent), context_(context), base64_file_work_(new PageWorker(context.dialogs(), this)) {
     auto* body = new ScrollablePageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("实用工具"), QStringLiteral("Utility Tools"));
     QVBoxLayout* page = body->content_layout();
@@ -170,30 +170,21 @@ QPushButton* MiscPage::tool_button(const QString& text, const QString& name, int
 }
 
 void MiscPage::run_tool(MiscTool tool, const QPlainTextEdit* input, ResultBox* result) {
-    ToolOutcome outcome;
-    try {
-        outcome = run_misc_tool(tool, field_text(input));
-    } catch (const Base64FormatError& e) {
-        context_.show_message({FORMAT_ERROR_TITLE, e.what()});
-        return;
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-        return;
-    }
-    if (outcome.notice) context_.show_message(*outcome.notice);
-    update_long_text_widget(result, qt_text(outcome.result));
+    context_.handle([&] {
+        const ToolOutcome outcome = run_misc_tool(tool, field_text(input));
+        if (outcome.notice) context_.show_message(*outcome.notice);
+        update_long_text_widget(result, qt_text(outcome.result));
+    });
 }
 
 void MiscPage::save_to_bin_file() {
-    try {
+    context_.handle([this] {
         const BinFileData data = decide_bin_file_data(field_text(save_bin_input_text_));
         const QString path = context_.dialogs().save_file(
             file_dialog(BIN_FILE_DIALOG_TITLE, QStringLiteral("Binary files (*.bin)"), QStringLiteral("bin")));
         if (path.isEmpty()) return;
         context_.show_message(ostrel::save_to_bin_file(data, file_path(path)));
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-    }
+    });
 }
 
 void MiscPage::base64_encode_from_file() {
@@ -203,36 +194,28 @@ void MiscPage::base64_encode_from_file() {
     const std::filesystem::path path = file_path(chosen);
     const ProgressRequest request{.title = QString::fromUtf8(BASE64_FILE_PROGRESS_TITLE),
                                   .text = qt_text(base64_file_progress_text(path_text(path)))};
-    base64_file_run_->start(request, [this, path](const FileProgress& progress) -> FileRun::Finish {
-        try {
-            std::optional<ToolOutcome> outcome = encode_hex_file_to_base64(path, progress);
-            if (!outcome) return {};
-            // Base64 is ASCII: converted here, off the UI thread, and the UTF-8 copy freed at once.
-            QString result = QString::fromLatin1(outcome->result.data(), static_cast<qsizetype>(outcome->result.size()));
-            std::string().swap(outcome->result);
-            return [this, result = std::move(result), notice = *outcome->notice] {
-                update_long_text_widget(base64_enc_result_text_, result);
-                context_.show_message(notice);
-            };
-        } catch (const std::exception& e) {
-            return [this, text = std::string(e.what())] { context_.show_error(text); };
-        }
+    base64_file_work_->start_with_progress(request, [this, path](const FileProgress& progress) -> PageWorker::Finish {
+        std::optional<ToolOutcome> outcome = encode_hex_file_to_base64(path, progress);
+        if (!outcome) return {};
+        // Base64 is ASCII: converted here, off the UI thread, and the UTF-8 copy freed at once.
+        QString result = QString::fromLatin1(outcome->result.data(), static_cast<qsizetype>(outcome->result.size()));
+        std::string().swap(outcome->result);
+        return [this, result = std::move(result), notice = *outcome->notice] {
+            update_long_text_widget(base64_enc_result_text_, result);
+            context_.show_message(notice);
+        };
     });
 }
 
 void MiscPage::base64_decode_to_file() {
-    try {
+    context_.handle([this] {
         const ToolOutcome decoded = decode_base64_text(field_text(base64_dec_input_text_));
         if (decoded.notice) context_.show_message(*decoded.notice);
         const QString path = context_.dialogs().save_file(
             file_dialog(BASE64_DECODE_FILE_DIALOG_TITLE, QStringLiteral("Text files (*.txt)"), QStringLiteral("txt")));
         if (path.isEmpty()) return;
         context_.show_message(save_base64_decoding(decoded.result, file_path(path)));
-    } catch (const Base64FormatError& e) {
-        context_.show_message({FORMAT_ERROR_TITLE, e.what()});
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-    }
+    });
 }
 
 }  // namespace ostrel::gui

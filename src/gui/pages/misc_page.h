@@ -11,7 +11,7 @@ class QVBoxLayout;
 
 namespace ostrel::gui {
 
-class FileRun;
+class PageWorker;
 class PageContext;
 class ResultBox;
 class SectionBody;
@@ -56,7 +56,7 @@ private:
     void base64_decode_to_file();
 
     PageContext& context_;
-    FileRun* base64_file_run_;
+    PageWorker* base64_file_work_;
     int sections_ = 0;
     QPlainTextEdit* save_bin_input_text_ = nullptr;
     ResultBox* base64_enc_result_text_ = nullptr;

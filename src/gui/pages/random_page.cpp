@@ -78,14 +78,12 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
 }
 
 void RandomPage::generate_random_number() {
-    try {
+    context_.handle([this] {
         const std::string result = ostrel::generate_random_number(utf8(random_length_entry_->text()),
                                                                   named_choice(RANDOM_SOURCE_NAMES, *random_type_var_),
                                                                   RANDOM_FORMAT_NAMES.value_of(utf8(output_format_var_->currentText())));
         update_text_widget(random_result_text_, QString::fromStdString(result));
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-    }
+    });
 }
 
 }  // namespace ostrel::gui

@@ -12,10 +12,10 @@
 
 #include "core/box_titles.h"
 #include "core/engines/signature_schemes.h"
+#include "core/error_prefix.h"
 #include "core/firmware/firmware_file_choice.h"
 #include "core/firmware/firmware_signing.h"
 #include "gui/page_kit/action_button.h"
-#include "gui/page_kit/background_work.h"
 #include "gui/page_kit/dialog_service.h"
 #include "gui/page_kit/field_row.h"
 #include "gui/page_kit/hex_field.h"
@@ -24,6 +24,7 @@
 #include "gui/page_kit/page_context.h"
 #include "gui/page_kit/page_header.h"
 #include "gui/page_kit/page_input.h"
+#include "gui/page_kit/page_worker.h"
 #include "gui/page_kit/radio_group.h"
 #include "gui/page_kit/section.h"
 #include "gui/page_kit/text_box.h"
@@ -120,9 +121,9 @@ RsaPage::RsaPage(PageContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       rsa_keysize_var_(new RadioChoice(choice_name(SIGNATURE_SCHEME_NAMES, signature_schemes().front()->traits().scheme), this)),
-      key_work_(new BackgroundWork(context.dialogs(), this)),
-      sign_file_work_(new BackgroundWork(context.dialogs(), this)),
-      verify_file_work_(new BackgroundWork(context.dialogs(), this)) {
+      key_work_(new PageWorker(context.dialogs(), this)),
+      sign_file_work_(new PageWorker(context.dialogs(), this)),
+      verify_file_work_(new PageWorker(context.dialogs(), this)) {
     rsa_keysize_var_->setObjectName(QStringLiteral("rsa_keysize_var"));
     key_work_->setObjectName(QStringLiteral("key_generation_work"));
     sign_file_work_->setObjectName(QStringLiteral("file_signing_work"));
@@ -288,7 +289,7 @@ SignatureSettings RsaPage::settings() const {
 }
 
 void RsaPage::on_rsa_algo_change() {
-    ++scheme_generation_;
+    key_work_->drop_result();  // keys made for the scheme no longer selected
     clear_all_rsa_fields();
     build_parameter_rows(scheme());
     update_hash_algorithm_display();
@@ -335,21 +336,15 @@ void RsaPage::generate_rsa_keys() {
     request.curve = settings().curve;
     request.key_length_text = utf8(key_size_text());
     if (public_exponent_) request.exponent_text = utf8(public_exponent_->text());
-    const int generation = scheme_generation_;
     const ProgressRequest busy{.title = qt_text(KEY_GENERATION_BUSY_TITLE),
                                .text = qt_text(KEY_GENERATION_BUSY_TEXT),
                                .cancellable = false};
-    key_work_->start(busy, [this, request, generation] {
-        try {
-            GeneratedKeys keys = generate_signature_keys(request);
-            return BackgroundWork::Finish([this, keys = std::move(keys), generation] {
-                if (generation != scheme_generation_) return;  // the page was emptied meanwhile
-                context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(keys.notice));
-                update_rsa_key_display(keys.keys);
-            });
-        } catch (const std::exception& e) {
-            return BackgroundWork::Finish([this, text = std::string(e.what())] { context_.show_error(text); });
-        }
+    key_work_->start(busy, [this, request] {
+        GeneratedKeys keys = generate_signature_keys(request);
+        return PageWorker::Finish([this, keys = std::move(keys)] {
+            context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(keys.notice));
+            update_rsa_key_display(keys.keys);
+        });
     });
 }
 
@@ -359,38 +354,33 @@ void RsaPage::update_rsa_key_display(const KeyPairText& keys) {
 }
 
 void RsaPage::generate_signature() {
-    try {
+    context_.handle([this] {
         const std::string signature =
             ostrel::generate_signature(settings(), field_text(rsa_privkey_entry_), field_text(sign_message_entry_));
         update_editable_text_widget(signature_result_entry_, qt_text(signature));
         context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(SIGNATURE_DONE_NOTICE));
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-    }
+    });
 }
 
 void RsaPage::copy_to_verify() {
-    try {
-        const VerifyAreaCopy copy = ostrel::copy_to_verify(field_text(sign_message_entry_),
-                                                           field_text(signature_result_entry_),
-                                                           utf8(hash_algorithm_var_->text()));
+    context_.handle([this] {
+        const VerifyAreaCopy copy = with_error_prefix(COPY_FAILURE_PREFIX, [this] {
+            return ostrel::copy_to_verify(field_text(sign_message_entry_), field_text(signature_result_entry_),
+                                          utf8(hash_algorithm_var_->text()));
+        });
         if (copy.message) update_editable_text_widget(verify_message_entry_, qt_text(*copy.message));
         if (copy.signature) update_editable_text_widget(verify_signature_entry_, qt_text(*copy.signature));
         verify_hash_algorithm_var_->setText(qt_text(copy.hash_name));
         context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(COPIED_NOTICE));
-    } catch (const std::exception& e) {
-        context_.show_error(std::string(COPY_FAILURE_PREFIX) + e.what());
-    }
+    });
 }
 
 void RsaPage::verify_signature() {
-    try {
+    context_.handle([this] {
         show_verification(verify_result_label_,
                           ostrel::verify_signature(settings(), field_text(rsa_pubkey_entry_),
                                                    field_text(verify_message_entry_), field_text(verify_signature_entry_)));
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-    }
+    });
 }
 
 void RsaPage::show_verification(QLabel* label, const VerificationResult& result) {
@@ -426,15 +416,11 @@ void RsaPage::select_sign_file() {
                                .text = qt_text(FILE_SIGNING_BUSY_TEXT),
                                .cancellable = false};
     sign_file_work_->start(busy, [this, request] {
-        try {
-            FirmwareSigningResult result = process_hex_file_signing(request);
-            return BackgroundWork::Finish([this, result = std::move(result)] {
-                context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(result.notice));
-                if (result.overlap_warning) context_.show_message(*result.overlap_warning);
-            });
-        } catch (const std::exception& e) {
-            return BackgroundWork::Finish([this, text = std::string(e.what())] { context_.show_error(text); });
-        }
+        FirmwareSigningResult result = process_hex_file_signing(request);
+        return PageWorker::Finish([this, result = std::move(result)] {
+            context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(result.notice));
+            if (result.overlap_warning) context_.show_message(*result.overlap_warning);
+        });
     });
 }
 
@@ -443,11 +429,8 @@ void RsaPage::select_verify_file() {
     const QString path = context_.dialogs().open_file(hex_file_dialog(VERIFY_FILE_DIALOG_TITLE));
     if (path.isEmpty()) return;
     if (!is_firmware_image_name(file_path(path))) {
-        try {
-            update_editable_text_widget(verify_message_entry_, qt_text(load_message_file(file_path(path))));
-        } catch (const std::exception& e) {
-            context_.show_error(e.what());
-        }
+        context_.handle(
+            [&] { update_editable_text_widget(verify_message_entry_, qt_text(load_message_file(file_path(path)))); });
         return;
     }
     HexVerifyParamsDialog parameters(context_.dialogs(), path, this);
@@ -462,13 +445,8 @@ void RsaPage::select_verify_file() {
                                .text = qt_text(FILE_VERIFICATION_BUSY_TEXT),
                                .cancellable = false};
     verify_file_work_->start(busy, [this, request] {
-        try {
-            VerificationResult result = process_hex_file_verification(request);
-            return BackgroundWork::Finish(
-                [this, result = std::move(result)] { show_verification(file_verify_result_label_, result); });
-        } catch (const std::exception& e) {
-            return BackgroundWork::Finish([this, text = std::string(e.what())] { context_.show_error(text); });
-        }
+        VerificationResult result = process_hex_file_verification(request);
+        return PageWorker::Finish([this, result = std::move(result)] { show_verification(file_verify_result_label_, result); });
     });
 }
 

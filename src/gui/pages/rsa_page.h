@@ -14,7 +14,7 @@ class QVBoxLayout;
 
 namespace ostrel::gui {
 
-class BackgroundWork;
+class PageWorker;
 class PageContext;
 class RadioChoice;
 class SectionBody;
@@ -87,11 +87,9 @@ private:
     QLabel* verify_result_label_ = nullptr;
     QLabel* file_verify_result_label_ = nullptr;
 
-    // Counts scheme changes: keys made for a scheme that is no longer selected are dropped.
-    int scheme_generation_ = 0;
-    BackgroundWork* key_work_;
-    BackgroundWork* sign_file_work_;
-    BackgroundWork* verify_file_work_;
+    PageWorker* key_work_;
+    PageWorker* sign_file_work_;
+    PageWorker* verify_file_work_;
 };
 
 }  // namespace ostrel::gui

@@ -136,14 +136,7 @@ void SheInspectorDialog::fill(const she::SheInspectFields& fields) {
 void SheInspectorDialog::inspect_she_messages() {
     she::SheInspectFields typed;
     for (std::size_t i = 0; i < fields_.size(); ++i) typed.*INPUT_ROWS[i].text = field_text(fields_[i]);
-    std::vector<she::SheInspectionLine> report;
-    try {
-        report = she::she_inspection_report(she::inspect_she_fields(typed));
-    } catch (const std::exception& error) {
-        context_.show_error(error.what());
-        return;
-    }
-    show_report(she_inspect_result_text_, report);
+    context_.handle([&] { show_report(she_inspect_result_text_, she::she_inspection_report(she::inspect_she_fields(typed))); });
 }
 
 }  // namespace ostrel::gui

@@ -185,39 +185,31 @@ void SHEPage::calculate_she_m123() {
         if (text != typed.*INPUT_ROWS[i].text) update_editable_text_widget(inputs_[i], QString::fromStdString(text));
     }
 
-    she::SheM123Result result;
-    try {
-        result = she::calculate_she_m123(filled);
-    } catch (const std::exception& error) {
-        context_.show_error(error.what());
-        return;
-    }
-    update_she_text_widget(results_[M1], QString::fromStdString(result.m1));
-    update_she_text_widget(results_[M2], QString::fromStdString(result.m2));
-    update_she_text_widget(results_[M3], QString::fromStdString(result.m3));
-    she_current_update_info_ = std::move(result.info);
-    she_m45_of_current_record_ = false;
+    context_.handle([this, &filled] {
+        she::SheM123Result result = she::calculate_she_m123(filled);
+        update_she_text_widget(results_[M1], QString::fromStdString(result.m1));
+        update_she_text_widget(results_[M2], QString::fromStdString(result.m2));
+        update_she_text_widget(results_[M3], QString::fromStdString(result.m3));
+        she_current_update_info_ = std::move(result.info);
+        she_m45_of_current_record_ = false;
 
-    QTimer::singleShot(M123_NOTICE_DELAY_MS, this, [this] {
-        refresh_she_page_display();
-        context_.dialogs().information(QString::fromUtf8(SUCCESS_TITLE), QString::fromUtf8(she::SHE_M123_DONE_NOTICE));
+        QTimer::singleShot(M123_NOTICE_DELAY_MS, this, [this] {
+            refresh_she_page_display();
+            context_.dialogs().information(QString::fromUtf8(SUCCESS_TITLE), QString::fromUtf8(she::SHE_M123_DONE_NOTICE));
+        });
     });
 }
 
 void SHEPage::calculate_she_m45() {
-    she::SheM45Result result;
-    try {
-        result = she::calculate_she_m45(she_current_update_info_);
-    } catch (const std::exception& error) {
-        context_.show_error(error.what());
-        return;
-    }
-    update_she_text_widget(results_[M4], QString::fromStdString(result.m4));
-    update_she_text_widget(results_[M5], QString::fromStdString(result.m5));
-    she_m45_of_current_record_ = true;
-    context_.dialogs().information(QString::fromUtf8(she::SHE_M45_DONE_TITLE),
-                                   QString::fromStdString(she::she_m45_notice(result)));
-    refresh_she_page_display();
+    context_.handle([this] {
+        const she::SheM45Result result = she::calculate_she_m45(she_current_update_info_);
+        update_she_text_widget(results_[M4], QString::fromStdString(result.m4));
+        update_she_text_widget(results_[M5], QString::fromStdString(result.m5));
+        she_m45_of_current_record_ = true;
+        context_.dialogs().information(QString::fromUtf8(she::SHE_M45_DONE_TITLE),
+                                       QString::fromStdString(she::she_m45_notice(result)));
+        refresh_she_page_display();
+    });
 }
 
 void SHEPage::clear_she_results() {

@@ -115,12 +115,10 @@ SymRequest SymEncryptPage::read_request() const {
 }
 
 void SymEncryptPage::run(std::string (*tool)(const SymRequest&, const CustomSM4&)) {
-    try {
+    context_.handle([this, tool] {
         const std::string result = tool(read_request(), context_.custom_sm4());
         update_text_widget(sym_result_text_, QString::fromStdString(result));
-    } catch (const std::exception& e) {
-        context_.show_error(e.what());
-    }
+    });
 }
 
 void SymEncryptPage::sym_encrypt() { run(&ostrel::sym_encrypt); }

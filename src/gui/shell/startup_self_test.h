@@ -14,7 +14,7 @@ class QWidget;
 
 namespace ostrel::gui {
 
-class BackgroundWork;
+class PageWorker;
 class DialogService;
 
 class StartupSelfTest final : public QObject {
@@ -35,7 +35,7 @@ private:
 
     DialogService& dialogs_;
     std::span<const KnownAnswer> table_;
-    BackgroundWork* work_;
+    PageWorker* work_;
     bool painted_ = false;
 };
 
