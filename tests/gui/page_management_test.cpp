@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "gui/page_kit/result_box.h"
 #include "gui/shell/page_registry.h"
 #include "gui/shell/tab_bar.h"
 #include "support/test_workbench.h"
@@ -20,23 +21,10 @@ public:
         : HSMCryptoGUI(dialogs, options), failing_once_(std::move(failing_once)) {}
 
     QStringList built;
-    bool add_to_mac_page = false;  // two plain text widgets, one with a result-box name
 
 protected:
     QWidget* create_sym_encrypt_tab() override { return record("Sym Encrypt", [this] { return HSMCryptoGUI::create_sym_encrypt_tab(); }); }
-    QWidget* create_mac_tab() override {
-        return record("MAC", [this] {
-            QWidget* page = HSMCryptoGUI::create_mac_tab();
-            if (add_to_mac_page) {
-                for (const char* name : {"mac_result_text", "mac_notes_text"}) {
-                    auto* text = new QPlainTextEdit("00", page);
-                    text->setObjectName(name);
-                    text->moveCursor(QTextCursor::End);
-                }
-            }
-            return page;
-        });
-    }
+    QWidget* create_mac_tab() override { return record("MAC", [this] { return HSMCryptoGUI::create_mac_tab(); }); }
     QWidget* create_rsa_tab() override { return record("RSA", [this] { return HSMCryptoGUI::create_rsa_tab(); }); }
     QWidget* create_hash_tab() override { return record("HASH", [this] { return HSMCryptoGUI::create_hash_tab(); }); }
     QWidget* create_random_tab() override { return record("Random", [this] { return HSMCryptoGUI::create_random_tab(); }); }
@@ -143,23 +131,21 @@ private slots:
         QVERIFY(!bench.window->pages().page("About")->isVisible());
     }
 
-    // A page's result boxes are made read-only-but-copyable shortly after it is built, whatever
-    // the page did with them; other text widgets stay editable.
-    void result_boxes_made_read_only_after_a_page_is_built() {
-        QTemporaryDir folder;
-        RecordingDialogService dialogs;
-        RecordingWindow window(dialogs, test_window_options(folder));
-        window.show();
-        window.add_to_mac_page = true;
-        click_tab(window, "MAC");
-        auto* result = window.findChild<QPlainTextEdit*>("mac_result_text");
-        auto* other = window.findChild<QPlainTextEdit*>("mac_notes_text");
-        QVERIFY(result != nullptr && other != nullptr);
-        QTest::qWait(150);
-        QTest::keyClicks(result, "ab");
-        QTest::keyClicks(other, "ab");
-        QCOMPARE(result->toPlainText(), QString("00"));
-        QCOMPARE(other->toPlainText(), QString("00ab"));
+    // Every result box of every page is read-only-but-copyable from the moment it is built: typing
+    // into one changes nothing, while a field beside it takes the keys.
+    void every_result_box_is_read_only() {
+        TestWorkbench bench;
+        QVERIFY(wait_for_all_pages(*bench.window));
+        const QList<ResultBox*> boxes = bench.window->findChildren<ResultBox*>();
+        QVERIFY(boxes.size() >= 22);
+        for (ResultBox* box : boxes) {
+            const QString before = box->toPlainText();
+            QTest::keyClicks(box, "ab");
+            QVERIFY2(box->toPlainText() == before, qPrintable(box->objectName()));
+        }
+        auto* field = bench.window->findChild<QPlainTextEdit*>("mac_data_entry");
+        QTest::keyClicks(field, "ab");
+        QCOMPARE(field->toPlainText(), QString("ab"));
     }
 
     void page_context_serves_pages() {

@@ -7,14 +7,12 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/product.h"
 #include "gui/page_kit/diagnostics.h"
 #include "gui/page_kit/installation.h"
-#include "gui/page_kit/result_box.h"
 #include "gui/pages/about_page.h"
 #include "gui/pages/crc32_page.h"
 #include "gui/pages/hash_page.h"
@@ -37,17 +35,6 @@ namespace {
 
 constexpr QSize MINIMUM_SIZE(800, 600);
 constexpr QSize MAXIMUM_SIZE(900, 800);
-constexpr int READONLY_INIT_DELAY_MS = 100;
-
-// Every result box of the workbench, by page; a page not built yet simply has none.
-const char* const RESULT_BOX_NAMES[] = {
-    "sym_result_text", "mac_result_text", "hash_result_text", "random_result_text", "crc_hex_result",
-    "crc_bin_result", "she_m1_text", "she_m2_text", "she_m3_text", "she_m4_text", "she_m5_text",
-    "lrc_result_text", "ascii_hex_result_text", "sym_xor_result_text", "endian_result_text",
-    "c_array_result_text", "c_string_result_text", "remove_prefix_result_text",
-    "format_comma_dot_result_text", "format_space_result_text", "base64_enc_result_text",
-    "base64_dec_result_text",
-};
 
 QWidget* white_frame(const char* name, QWidget* parent) {
     auto* frame = new QWidget(parent);
@@ -119,9 +106,6 @@ HSMCryptoGUI::HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QW
     pages_->add_creator(TAB_NAMES[7], [this] { return create_key_exchange_tab(); });
     pages_->add_creator(TAB_NAMES[8], [this] { return create_misc_tab(); });
     pages_->add_creator(TAB_NAMES[9], [this] { return create_about_tab(); });
-    connect(pages_, &PageRegistry::page_built, this, [this] {
-        QTimer::singleShot(READONLY_INIT_DELAY_MS, this, &HSMCryptoGUI::init_all_readonly_text_widgets);
-    });
     show_tab_content(TAB_NAMES[0]);
 
     connect(tab_canvas_, &TabBar::tab_clicked, this, &HSMCryptoGUI::on_tab_click);
@@ -183,14 +167,6 @@ QWidget* HSMCryptoGUI::create_crc32_tab() { return new Crc32Page(context_, conte
 QWidget* HSMCryptoGUI::create_key_exchange_tab() { return new KeyExchangePage(context_, content_frame_); }
 QWidget* HSMCryptoGUI::create_misc_tab() { return new MiscPage(context_, content_frame_); }
 QWidget* HSMCryptoGUI::create_about_tab() { return new AboutPage(content_frame_); }
-
-void HSMCryptoGUI::init_all_readonly_text_widgets() {
-    for (const char* name : RESULT_BOX_NAMES) {
-        if (auto* box = content_frame_->findChild<QPlainTextEdit*>(QString::fromLatin1(name))) {
-            make_text_readonly_but_copyable(box);
-        }
-    }
-}
 
 // ---- About menu ----
 

@@ -55,9 +55,6 @@ public:
     void open_pdf_with_acrobat();
     void show_disclaimer();
 
-    // Gives every built result box of the workbench its read-only-but-copyable behaviour.
-    void init_all_readonly_text_widgets();
-
     // The geometry as stored on close: "900x800+120+40".
     QString geometry_text() const;
 
