@@ -53,7 +53,7 @@ void check_symmetric(std::uint8_t choices, PaddingMode padding, const std::vecto
 void check_mac(std::uint8_t choice, const std::vector<std::string_view>& fields) {
     const MacAlgorithm algorithm = pick(MAC_ALGORITHM_NAMES, choice);
     std::string tag;
-    if (!accepted([&] { tag = generate_mac(algorithm, fields[0], fields[1]); })) return;
+    if (!accepted([&] { tag = generate_mac({algorithm, std::string(fields[0]), std::string(fields[1])}); })) return;
     const bool cmac = algorithm == MacAlgorithm::AES128_CMAC || algorithm == MacAlgorithm::SM4_CMAC;
     require(tag.size() == (cmac ? 32u : 64u) && is_lower_hex(tag), "a tag of wrong length or form");
 }

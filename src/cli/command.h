@@ -14,7 +14,7 @@
 //         mac.add_text("--key", options->key, "key as hex text")->required();
 //         mac.add_text("--data", options->data, "data as hex text")->required();
 //         mac.prints([options] {
-//             return Lines{generate_mac(options->algorithm, options->key, options->data)};
+//             return Lines{generate_mac({options->algorithm, options->key, options->data})};
 //         });
 //     }
 //

@@ -16,7 +16,7 @@ void add_mac_command(CLI::App& app) {
     mac.add_choice("--algo", options->algorithm, MAC_ALGORITHM_NAMES, "MAC algorithm")->required();
     mac.add_text("--key", options->key, "key as hex text")->required();
     mac.add_text("--data", options->data, "data as hex text")->required();
-    mac.prints([options] { return Lines{generate_mac(options->algorithm, options->key, options->data)}; });
+    mac.prints([options] { return Lines{generate_mac({options->algorithm, options->key, options->data})}; });
 }
 
 }  // namespace ostrel::cli

@@ -22,9 +22,10 @@ Bytes compute_tag(MacAlgorithm algorithm, const Bytes& key, const Bytes& data) {
 
 }  // namespace
 
-std::string generate_mac(MacAlgorithm algorithm, std::string_view key_text, std::string_view data_text) {
-    const std::string_view trimmed_key = trimmed_view(key_text);
-    const std::string_view trimmed_data = trimmed_view(data_text);
+std::string generate_mac(const MacRequest& request) {
+    const MacAlgorithm algorithm = request.algorithm;
+    const std::string_view trimmed_key = trimmed_view(request.key_text);
+    const std::string_view trimmed_data = trimmed_view(request.data_text);
     if (trimmed_key.empty() || trimmed_data.empty()) throw Error("请输入密钥和数据");
 
     // Only blanks and line feeds go before the CMAC length check, so a tab or carriage return

@@ -17,8 +17,15 @@ inline constexpr auto MAC_ALGORITHM_NAMES = name_table<MacAlgorithm>("不支持�
     {"SM3_HMAC", MacAlgorithm::SM3_HMAC},
 });
 
+// What the page's choice and fields hold: the texts as typed.
+struct MacRequest {
+    MacAlgorithm algorithm = MacAlgorithm::AES128_CMAC;
+    std::string key_text;
+    std::string data_text;
+};
+
 // "MAC": the tag as lower-case hex (32 digits for the CMACs, 64 for the HMACs), or Error
-// whose text is exactly what the page's error box shows. The texts are Key and Data as typed.
-std::string generate_mac(MacAlgorithm algorithm, std::string_view key_text, std::string_view data_text);
+// whose text is exactly what the page's error box shows.
+std::string generate_mac(const MacRequest& request);
 
 }  // namespace ostrel

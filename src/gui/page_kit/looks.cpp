@@ -75,6 +75,13 @@ void apply_looks(QApplication& app) {
     app.setStyleSheet(style_sheet());
 }
 
+void paint_white(QWidget* widget) {
+    widget->setAutoFillBackground(true);
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(colours::BACKGROUND));
+    widget->setPalette(palette);
+}
+
 void set_look(QWidget* widget, const char* look) {
     widget->setProperty("look", QString::fromLatin1(look));
     refresh_style(widget);

@@ -54,6 +54,9 @@ int width_in_characters(const QFont& font, int characters);
 // Font substitutions, the application font, the white window palette and the style sheet.
 void apply_looks(QApplication& app);
 
+// Fills the widget's background with the workbench's white (a page, a frame, a window).
+void paint_white(QWidget* widget);
+
 // Names the look a widget takes from the style sheet (see looks.cpp for the list) and
 // refreshes the widget if it was already styled.
 void set_look(QWidget* widget, const char* look);

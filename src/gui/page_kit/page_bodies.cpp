@@ -3,17 +3,12 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "gui/page_kit/looks.h"
+
 namespace ostrel::gui {
 namespace {
 
 constexpr int WHEEL_NOTCH = 120;
-
-void make_white(QWidget* widget) {
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget->setPalette(palette);
-}
 
 // A layout that fills `owner` with `child`, without margins.
 void fill_with(QWidget* owner, QWidget* child) {
@@ -32,10 +27,37 @@ QVBoxLayout* packed_from_top(QWidget* frame) {
     return layout;
 }
 
+// Hands every wheel event of the widgets it watches to the body.
+class WheelScroller final : public QObject {
+public:
+    explicit WheelScroller(ScrollablePageBody* body) : QObject(body), body_(body) { watch(body->content()); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Wheel) {
+            body_->scroll_by_wheel_delta(static_cast<QWheelEvent*>(event)->angleDelta().y());
+            return true;
+        }
+        if (event->type() == QEvent::ChildAdded) {
+            QObject* child = static_cast<QChildEvent*>(event)->child();
+            if (child->isWidgetType()) watch(static_cast<QWidget*>(child));
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void watch(QWidget* widget) {
+        widget->installEventFilter(this);
+        for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
+    }
+
+    ScrollablePageBody* body_;
+};
+
 }  // namespace
 
 PlainPageBody::PlainPageBody(QWidget* page) : QWidget(page) {
-    make_white(this);
+    paint_white(this);
     fill_with(page, this);
     content_layout_ = packed_from_top(this);
 }
@@ -46,13 +68,15 @@ ScrollablePageBody::ScrollablePageBody(QWidget* page) : QScrollArea(page) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(true);  // the content always spans the full width
-    make_white(viewport());
+    paint_white(viewport());
     auto* inner = new QWidget;
-    make_white(inner);
+    paint_white(inner);
     content_layout_ = packed_from_top(inner);
     setWidget(inner);
     fill_with(page, this);
 }
+
+void ScrollablePageBody::scroll_with_wheel_everywhere() { new WheelScroller(this); }
 
 int ScrollablePageBody::scroll_unit() const { return viewport()->height() / 10; }
 

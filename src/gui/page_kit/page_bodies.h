@@ -28,6 +28,11 @@ public:
     QWidget* content() const { return widget(); }
     QVBoxLayout* content_layout() const { return content_layout_; }
 
+    // From now on the wheel scrolls the page wherever the pointer is over it: every widget's
+    // wheel events, also of widgets added later, are taken before the widget sees them, so a
+    // field under the pointer does not scroll its own text.
+    void scroll_with_wheel_everywhere();
+
     // Scrolls by whole units of a tenth of the visible height; the sign follows the wheel:
     // a positive delta scrolls up. A delta below 120 in size scrolls nothing.
     void scroll_by_wheel_delta(int delta);

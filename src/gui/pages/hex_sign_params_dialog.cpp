@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "core/error.h"
+#include "gui/page_kit/entry.h"
 #include "gui/page_kit/page_input.h"
 
 namespace ostrel::gui {

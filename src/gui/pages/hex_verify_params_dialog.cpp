@@ -8,6 +8,7 @@
 
 #include "core/error.h"
 #include "core/firmware/firmware_file_choice.h"
+#include "gui/page_kit/entry.h"
 #include "gui/page_kit/looks.h"
 #include "gui/page_kit/page_input.h"
 

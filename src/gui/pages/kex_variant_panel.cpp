@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "gui/page_kit/action_button.h"
+#include "gui/page_kit/entry.h"
 #include "gui/page_kit/field_row.h"
 #include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/looks.h"
@@ -32,7 +33,6 @@ constexpr int KEY_FIELD_LINES = 2;
 constexpr int SHARED_KEY_LINES = 3;
 constexpr int SMALL_FONT_POINTS = 9;
 constexpr int KEY_SIZE_CHARS = 15;
-constexpr int COMBO_ARROW_WIDTH = 20;
 constexpr int GENERATE_CHARS = 20;
 constexpr int CALCULATE_CHARS = 25;
 constexpr int SPACE_BESIDE_CHOICE = 20;
@@ -96,13 +96,8 @@ QPlainTextEdit* new_dh_shared_key_box(const QString& name) {
 }
 
 QComboBox* new_key_size_choice(const QString& name) {
-    auto* choice = new QComboBox;
-    choice->setObjectName(name);
-    choice->setFont(ui_font());
-    for (const auto& [length_name, length] : DH_KEY_LENGTH_NAMES) choice->addItem(qt_text(length_name));
-    choice->setCurrentText(qt_text(DH_KEY_LENGTH_NAMES.name_of(CustomDH::DEFAULT_KEY_LENGTH)));
-    choice->setFixedWidth(width_in_characters(choice->font(), KEY_SIZE_CHARS) + COMBO_ARROW_WIDTH);
-    return choice;
+    return create_choice_combo(name, DH_KEY_LENGTH_NAMES, KEY_SIZE_CHARS,
+                               qt_text(DH_KEY_LENGTH_NAMES.name_of(CustomDH::DEFAULT_KEY_LENGTH)));
 }
 
 }  // namespace

@@ -64,11 +64,15 @@ SectionBody* MacPage::create_input_parameters() {
 }
 
 void MacPage::generate_mac() {
-    context_.handle([this] {
-        const std::string tag = ostrel::generate_mac(named_choice(MAC_ALGORITHM_NAMES, *mac_algo_var_),
-                                                     field_text(mac_key_entry_), field_text(mac_data_entry_));
-        update_text_widget(mac_result_text_, QString::fromStdString(tag));
-    });
+    context_.handle([this] { update_text_widget(mac_result_text_, QString::fromStdString(ostrel::generate_mac(read_request()))); });
+}
+
+MacRequest MacPage::read_request() const {
+    MacRequest request;
+    request.algorithm = named_choice(MAC_ALGORITHM_NAMES, *mac_algo_var_);
+    request.key_text = field_text(mac_key_entry_);
+    request.data_text = field_text(mac_data_entry_);
+    return request;
 }
 
 }  // namespace ostrel::gui

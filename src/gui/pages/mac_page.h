@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include "core/tools/mac_tool.h"
+
 class QPlainTextEdit;
 
 namespace ostrel::gui {
@@ -23,6 +25,7 @@ private:
 
     SectionBody* create_algorithm_choice();
     SectionBody* create_input_parameters();
+    MacRequest read_request() const;
 
     PageContext& context_;
     RadioChoice* mac_algo_var_;

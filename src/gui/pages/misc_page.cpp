@@ -56,92 +56,74 @@ MiscPage::MiscPage(PageContext& context, QWidget* parent)
     create_header_with_logo(body->content(), QStringLiteral("实用工具"), QStringLiteral("Utility Tools"));
     QVBoxLayout* page = body->content_layout();
 
-    const ToolSection lrc = add_tool_section(page, {.title = QStringLiteral("LRC Verify"),
-                                                    .input_name = QStringLiteral("lrc_input_text"),
-                                                    .result_name = QStringLiteral("lrc_result_text"),
-                                                    .result_caption = QStringLiteral("LRC Result")});
-    lrc.body->add_buttons({tool_button(QStringLiteral("Generate LRC"), QStringLiteral("lrc_button"), 20, MiscTool::Lrc, lrc)});
-
-    const ToolSection ascii_hex = add_tool_section(page, {.title = QStringLiteral("ASCII<->HEX"),
-                                                          .input_name = QStringLiteral("ascii_hex_input_text"),
-                                                          .result_name = QStringLiteral("ascii_hex_result_text"),
-                                                          .input_caption = QStringLiteral("Input")});
-    ascii_hex.body->add_buttons(
-        {tool_button(QStringLiteral("ASCII->HEX"), QStringLiteral("ascii_to_hex_button"), 12, MiscTool::AsciiToHex, ascii_hex),
-         tool_button(QStringLiteral("HEX->ASCII"), QStringLiteral("hex_to_ascii_button"), 12, MiscTool::HexToAscii, ascii_hex)},
-        BUTTON_PAIR_SPACING);
-
-    const ToolSection sym_xor = add_tool_section(page, {.title = QStringLiteral("Symmetric XOR"),
-                                                        .input_name = QStringLiteral("sym_xor_input_text"),
-                                                        .result_name = QStringLiteral("sym_xor_result_text"),
-                                                        .result_caption = QStringLiteral("XOR Result")});
-    sym_xor.body->add_buttons(
-        {tool_button(QStringLiteral("Execute XOR"), QStringLiteral("sym_xor_button"), 15, MiscTool::SymmetricXor, sym_xor)});
-
-    const ToolSection endian = add_tool_section(page, {.title = QStringLiteral("Change Endian"),
-                                                       .input_name = QStringLiteral("endian_input_text"),
-                                                       .result_name = QStringLiteral("endian_result_text")});
-    endian.body->add_buttons(
-        {tool_button(QStringLiteral("Change Endian"), QStringLiteral("endian_button"), 15, MiscTool::ChangeEndian, endian)});
-
-    const ToolSection c_array = add_tool_section(page, {.title = QStringLiteral("->C Array"),
-                                                        .input_name = QStringLiteral("c_array_input_text"),
-                                                        .result_name = QStringLiteral("c_array_result_text")});
-    c_array.body->add_buttons(
-        {tool_button(QStringLiteral("Convert to C Array"), QStringLiteral("c_array_button"), 18, MiscTool::CArray, c_array)});
-
-    const ToolSection c_string = add_tool_section(page, {.title = QStringLiteral(R"(->"\x12\x34")"),
-                                                         .input_name = QStringLiteral("c_string_input_text"),
-                                                         .result_name = QStringLiteral("c_string_result_text")});
-    c_string.body->add_buttons({tool_button(QStringLiteral("Convert to C String"), QStringLiteral("c_string_button"), 18,
-                                            MiscTool::CString, c_string)});
-
-    const ToolSection remove_prefix = add_tool_section(page, {.title = QStringLiteral(R"(Remove 0x, \x)"),
-                                                              .input_name = QStringLiteral("remove_prefix_input_text"),
-                                                              .result_name = QStringLiteral("remove_prefix_result_text")});
-    remove_prefix.body->add_buttons({tool_button(QStringLiteral("Remove Prefix"), QStringLiteral("remove_prefix_button"), 15,
-                                                 MiscTool::RemovePrefix, remove_prefix)});
-
-    const ToolSection comma_dot = add_tool_section(page, {.title = QStringLiteral("Format with Comma-Dot"),
-                                                          .input_name = QStringLiteral("format_comma_dot_input_text"),
-                                                          .result_name = QStringLiteral("format_comma_dot_result_text")});
-    comma_dot.body->add_buttons({tool_button(QStringLiteral("Format"), QStringLiteral("format_comma_dot_button"), 15,
-                                             MiscTool::FormatCommaDot, comma_dot)});
-
-    const ToolSection space = add_tool_section(page, {.title = QStringLiteral("Format with Space"),
-                                                      .input_name = QStringLiteral("format_space_input_text"),
-                                                      .result_name = QStringLiteral("format_space_result_text")});
-    space.body->add_buttons(
-        {tool_button(QStringLiteral("Format"), QStringLiteral("format_space_button"), 15, MiscTool::FormatSpace, space)});
-
-    const ToolSection bin_file = add_tool_section(
-        page, {.title = QStringLiteral("Save to BIN file"), .input_name = QStringLiteral("save_bin_input_text")});
-    save_bin_input_text_ = bin_file.input;
-    auto* save_bin = create_action_button(QStringLiteral("Save to BIN File"), QStringLiteral("save_bin_button"), 15);
-    connect(save_bin, &QPushButton::clicked, this, &MiscPage::save_to_bin_file);
-    bin_file.body->add_buttons({save_bin});
-
-    const ToolSection encode = add_tool_section(page, {.title = QStringLiteral("Base 64 Enc"),
-                                                       .input_name = QStringLiteral("base64_enc_input_text"),
-                                                       .result_name = QStringLiteral("base64_enc_result_text")});
-    base64_enc_result_text_ = encode.result;
-    auto* encode_file = create_action_button(QStringLiteral("F"), QStringLiteral("base64_encode_file_button"), 3);
-    connect(encode_file, &QPushButton::clicked, this, &MiscPage::base64_encode_from_file);
-    encode.body->add_buttons(
-        {tool_button(QStringLiteral("Encode"), QStringLiteral("base64_encode_button"), 10, MiscTool::Base64Encode, encode),
-         encode_file},
-        BUTTON_PAIR_SPACING);
-
-    const ToolSection decode = add_tool_section(page, {.title = QStringLiteral("Base 64 Dec"),
-                                                       .input_name = QStringLiteral("base64_dec_input_text"),
-                                                       .result_name = QStringLiteral("base64_dec_result_text")});
-    base64_dec_input_text_ = decode.input;
-    auto* decode_file = create_action_button(QStringLiteral("F"), QStringLiteral("base64_decode_file_button"), 3);
-    connect(decode_file, &QPushButton::clicked, this, &MiscPage::base64_decode_to_file);
-    decode.body->add_buttons(
-        {tool_button(QStringLiteral("Decode"), QStringLiteral("base64_decode_button"), 10, MiscTool::Base64Decode, decode),
-         decode_file},
-        BUTTON_PAIR_SPACING);
+    // Every section: its texts, its field and result box, and one or two buttons, each running a
+    // text tool on the field or an action of the page (a file).
+    struct Button {
+        const char* text;
+        const char* name;
+        int width_chars;
+        std::optional<MiscTool> tool = std::nullopt;
+        void (MiscPage::*action)(const ToolSection&) = nullptr;
+    };
+    struct Section {
+        const char* title;
+        const char* input_name;
+        const char* result_name;  // nullptr: no result row
+        const char* input_caption;
+        const char* result_caption;
+        std::vector<Button> buttons;
+    };
+    const Section sections[] = {
+        {"LRC Verify", "lrc_input_text", "lrc_result_text", "Input Data", "LRC Result",
+         {{"Generate LRC", "lrc_button", 20, MiscTool::Lrc}}},
+        {"ASCII<->HEX", "ascii_hex_input_text", "ascii_hex_result_text", "Input", "Result",
+         {{"ASCII->HEX", "ascii_to_hex_button", 12, MiscTool::AsciiToHex},
+          {"HEX->ASCII", "hex_to_ascii_button", 12, MiscTool::HexToAscii}}},
+        {"Symmetric XOR", "sym_xor_input_text", "sym_xor_result_text", "Input Data", "XOR Result",
+         {{"Execute XOR", "sym_xor_button", 15, MiscTool::SymmetricXor}}},
+        {"Change Endian", "endian_input_text", "endian_result_text", "Input Data", "Result",
+         {{"Change Endian", "endian_button", 15, MiscTool::ChangeEndian}}},
+        {"->C Array", "c_array_input_text", "c_array_result_text", "Input Data", "Result",
+         {{"Convert to C Array", "c_array_button", 18, MiscTool::CArray}}},
+        {R"(->"\x12\x34")", "c_string_input_text", "c_string_result_text", "Input Data", "Result",
+         {{"Convert to C String", "c_string_button", 18, MiscTool::CString}}},
+        {R"(Remove 0x, \x)", "remove_prefix_input_text", "remove_prefix_result_text", "Input Data", "Result",
+         {{"Remove Prefix", "remove_prefix_button", 15, MiscTool::RemovePrefix}}},
+        {"Format with Comma-Dot", "format_comma_dot_input_text", "format_comma_dot_result_text", "Input Data", "Result",
+         {{"Format", "format_comma_dot_button", 15, MiscTool::FormatCommaDot}}},
+        {"Format with Space", "format_space_input_text", "format_space_result_text", "Input Data", "Result",
+         {{"Format", "format_space_button", 15, MiscTool::FormatSpace}}},
+        {"Save to BIN file", "save_bin_input_text", nullptr, "Input Data", nullptr,
+         {{"Save to BIN File", "save_bin_button", 15, std::nullopt, &MiscPage::save_to_bin_file}}},
+        {"Base 64 Enc", "base64_enc_input_text", "base64_enc_result_text", "Input Data", "Result",
+         {{"Encode", "base64_encode_button", 10, MiscTool::Base64Encode},
+          {"F", "base64_encode_file_button", 3, std::nullopt, &MiscPage::base64_encode_from_file}}},
+        {"Base 64 Dec", "base64_dec_input_text", "base64_dec_result_text", "Input Data", "Result",
+         {{"Decode", "base64_decode_button", 10, MiscTool::Base64Decode},
+          {"F", "base64_decode_file_button", 3, std::nullopt, &MiscPage::base64_decode_to_file}}},
+    };
+    for (const Section& texts : sections) {
+        const ToolSection section =
+            add_tool_section(page, {.title = QString::fromUtf8(texts.title),
+                                    .input_name = QString::fromLatin1(texts.input_name),
+                                    .result_name = texts.result_name ? QString::fromLatin1(texts.result_name) : QString(),
+                                    .input_caption = QString::fromLatin1(texts.input_caption),
+                                    .result_caption = texts.result_caption ? QString::fromLatin1(texts.result_caption) : QString()});
+        QList<QPushButton*> buttons;
+        for (const Button& button : texts.buttons) {
+            QPushButton* made = create_action_button(QString::fromUtf8(button.text), QString::fromLatin1(button.name),
+                                                     button.width_chars);
+            connect(made, &QPushButton::clicked, this, [this, button, section] {
+                if (button.tool) {
+                    run_tool(*button.tool, section.input, section.result);
+                } else {
+                    (this->*button.action)(section);
+                }
+            });
+            buttons.push_back(made);
+        }
+        section.body->add_buttons(buttons, BUTTON_PAIR_SPACING);
+    }
 }
 
 MiscPage::ToolSection MiscPage::add_tool_section(QVBoxLayout* page, const SectionTexts& texts) {
@@ -161,14 +143,6 @@ MiscPage::ToolSection MiscPage::add_tool_section(QVBoxLayout* page, const Sectio
     return section;
 }
 
-QPushButton* MiscPage::tool_button(const QString& text, const QString& name, int width_chars, MiscTool tool,
-                                   const ToolSection& section) {
-    auto* button = create_action_button(text, name, width_chars);
-    connect(button, &QPushButton::clicked, this,
-            [this, tool, input = section.input, result = section.result] { run_tool(tool, input, result); });
-    return button;
-}
-
 void MiscPage::run_tool(MiscTool tool, const QPlainTextEdit* input, ResultBox* result) {
     context_.handle([&] {
         const ToolOutcome outcome = run_misc_tool(tool, field_text(input));
@@ -177,9 +151,9 @@ void MiscPage::run_tool(MiscTool tool, const QPlainTextEdit* input, ResultBox* r
     });
 }
 
-void MiscPage::save_to_bin_file() {
-    context_.handle([this] {
-        const BinFileData data = decide_bin_file_data(field_text(save_bin_input_text_));
+void MiscPage::save_to_bin_file(const ToolSection& section) {
+    context_.handle([this, &section] {
+        const BinFileData data = decide_bin_file_data(field_text(section.input));
         const QString path = context_.dialogs().save_file(
             file_dialog(BIN_FILE_DIALOG_TITLE, QStringLiteral("Binary files (*.bin)"), QStringLiteral("bin")));
         if (path.isEmpty()) return;
@@ -187,29 +161,29 @@ void MiscPage::save_to_bin_file() {
     });
 }
 
-void MiscPage::base64_encode_from_file() {
+void MiscPage::base64_encode_from_file(const ToolSection& section) {
     const QString chosen =
         context_.dialogs().open_file(file_dialog(BASE64_ENCODE_FILE_DIALOG_TITLE, QStringLiteral("Text files (*.txt)")));
     if (chosen.isEmpty()) return;
     const std::filesystem::path path = file_path(chosen);
     const ProgressRequest request{.title = QString::fromUtf8(BASE64_FILE_PROGRESS_TITLE),
                                   .text = qt_text(base64_file_progress_text(path_text(path)))};
-    base64_file_work_->start_with_progress(request, [this, path](const FileProgress& progress) -> PageWorker::Finish {
+    base64_file_work_->start_with_progress(request, [this, path, result_box = section.result](const FileProgress& progress) -> PageWorker::Finish {
         std::optional<ToolOutcome> outcome = encode_hex_file_to_base64(path, progress);
         if (!outcome) return {};
         // Base64 is ASCII: converted here, off the UI thread, and the UTF-8 copy freed at once.
         QString result = QString::fromLatin1(outcome->result.data(), static_cast<qsizetype>(outcome->result.size()));
         std::string().swap(outcome->result);
-        return [this, result = std::move(result), notice = *outcome->notice] {
-            update_long_text_widget(base64_enc_result_text_, result);
+        return [this, result_box, result = std::move(result), notice = *outcome->notice] {
+            update_long_text_widget(result_box, result);
             context_.show_message(notice);
         };
     });
 }
 
-void MiscPage::base64_decode_to_file() {
-    context_.handle([this] {
-        const ToolOutcome decoded = decode_base64_text(field_text(base64_dec_input_text_));
+void MiscPage::base64_decode_to_file(const ToolSection& section) {
+    context_.handle([this, &section] {
+        const ToolOutcome decoded = decode_base64_text(field_text(section.input));
         if (decoded.notice) context_.show_message(*decoded.notice);
         const QString path = context_.dialogs().save_file(
             file_dialog(BASE64_DECODE_FILE_DIALOG_TITLE, QStringLiteral("Text files (*.txt)"), QStringLiteral("txt")));

@@ -45,22 +45,15 @@ private:
 
     // A section's title bar and body with its rows, below the previous section; its buttons follow.
     ToolSection add_tool_section(QVBoxLayout* page, const SectionTexts& texts);
-    // A button that runs a text tool on the section's field and writes its result box.
-    QPushButton* tool_button(const QString& text, const QString& name, int width_chars, MiscTool tool,
-                             const ToolSection& section);
-
     // Every text tool: the tool's warning or notice first, then its result.
     void run_tool(MiscTool tool, const QPlainTextEdit* input, ResultBox* result);
-    void save_to_bin_file();
-    void base64_encode_from_file();
-    void base64_decode_to_file();
+    void save_to_bin_file(const ToolSection& section);
+    void base64_encode_from_file(const ToolSection& section);
+    void base64_decode_to_file(const ToolSection& section);
 
     PageContext& context_;
     PageWorker* base64_file_work_;
     int sections_ = 0;
-    QPlainTextEdit* save_bin_input_text_ = nullptr;
-    ResultBox* base64_enc_result_text_ = nullptr;
-    QPlainTextEdit* base64_dec_input_text_ = nullptr;
 };
 
 }  // namespace ostrel::gui

@@ -39,10 +39,7 @@ ParameterDialog::ParameterDialog(DialogService& dialogs, const QString& title, Q
     setWindowTitle(title);
     setFixedSize(WIDTH, HEIGHT);
     set_product_icon(this);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(colours::BACKGROUND));
-    setPalette(palette);
+    paint_white(this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(FRAME_MARGIN, FRAME_MARGIN, FRAME_MARGIN, FRAME_MARGIN);
@@ -69,16 +66,6 @@ void ParameterDialog::add_row(const QString& caption, QWidget* field, QWidget* b
     rows_->addWidget(label, row, 0);
     rows_->addWidget(field, row, 1);
     if (beside != nullptr) rows_->addWidget(beside, row, 2);
-}
-
-QLineEdit* ParameterDialog::create_entry(const QString& object_name, const QString& text, int width_chars) {
-    auto* entry = new QLineEdit(text);
-    entry->setObjectName(object_name);
-    entry->setFont(ui_font());
-    entry->setFrame(false);
-    entry->setFixedWidth(width_in_characters(entry->font(), width_chars));
-    add_focus_border_effect(entry);
-    return entry;
 }
 
 QWidget* ParameterDialog::create_note(const QString& text) {

@@ -27,8 +27,6 @@ protected:
 
     // A row: the caption, then `field` and, when given, `beside` (a note, a button).
     void add_row(const QString& caption, QWidget* field, QWidget* beside = nullptr);
-    // An entry with the focus ring, `width_chars` characters wide, holding `text`.
-    static QLineEdit* create_entry(const QString& object_name, const QString& text, int width_chars);
     // A grey note in the smaller font.
     static QWidget* create_note(const QString& text);
     void add_below_rows(QWidget* widget);

@@ -9,6 +9,7 @@
 
 #include "core/tools/random_tool.h"
 #include "gui/page_kit/action_button.h"
+#include "gui/page_kit/entry.h"
 #include "gui/page_kit/field_row.h"
 #include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/looks.h"
@@ -34,8 +35,8 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       random_type_var_(new RadioChoice(choice_name(RANDOM_SOURCE_NAMES, RandomSource::PRNG), this)),
-      random_length_entry_(new QLineEdit(QStringLiteral("32"))),
-      output_format_var_(new QComboBox) {
+      random_length_entry_(create_entry(QStringLiteral("random_length_entry"), QStringLiteral("32"), ENTRY_CHARS)),
+      output_format_var_(create_choice_combo(QStringLiteral("output_format_var"), RANDOM_FORMAT_NAMES, FORMAT_CHARS)) {
     random_type_var_->setObjectName(QStringLiteral("random_type_var"));
     auto* body = new PlainPageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("真伪随机数生成"),
@@ -51,17 +52,8 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
 
     SectionBody* parameters =
         add_section(layout, QStringLiteral("Parameters"), new SectionBody(ROW_SPACING), SECTION_GAPS);
-    random_length_entry_->setObjectName(QStringLiteral("random_length_entry"));
-    random_length_entry_->setFont(ui_font());
-    random_length_entry_->setFrame(false);
-    random_length_entry_->setFixedWidth(width_in_characters(random_length_entry_->font(), ENTRY_CHARS));
-    add_focus_border_effect(random_length_entry_);
     parameters->add_row(
         new FieldRow(QStringLiteral("Length (bytes):"), at_left(random_length_entry_), {}, {.caption_chars = 13}));
-    output_format_var_->setObjectName(QStringLiteral("output_format_var"));
-    output_format_var_->setFont(ui_font());
-    for (const auto& [name, format] : RANDOM_FORMAT_NAMES) output_format_var_->addItem(qt_text(name));
-    output_format_var_->setFixedWidth(width_in_characters(output_format_var_->font(), FORMAT_CHARS) + 20);
     parameters->add_row(
         new FieldRow(QStringLiteral("Output Format:"), at_left(output_format_var_), {}, {.caption_chars = 13}));
 

@@ -17,6 +17,7 @@
 #include "core/firmware/firmware_signing.h"
 #include "gui/page_kit/action_button.h"
 #include "gui/page_kit/dialog_service.h"
+#include "gui/page_kit/entry.h"
 #include "gui/page_kit/field_row.h"
 #include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/looks.h"
@@ -67,16 +68,6 @@ QLabel* outcome_label(const QString& object_name) {
     label->setObjectName(object_name);
     label->setFont(ui_font(font_sizes::TEXT, true));
     return label;
-}
-
-QLineEdit* parameter_entry(const QString& object_name, std::string_view text) {
-    auto* entry = new QLineEdit(qt_text(text));
-    entry->setObjectName(object_name);
-    entry->setFont(ui_font());
-    entry->setFrame(false);
-    entry->setFixedWidth(width_in_characters(entry->font(), PARAMETER_ENTRY_CHARS));
-    add_focus_border_effect(entry);
-    return entry;
 }
 
 // Widgets side by side from the left; a null entry stands for the gap between two groups.
@@ -243,8 +234,8 @@ void RsaPage::build_parameter_rows(SignatureScheme scheme) {
     const std::vector<const SchemeEntry*> entries = choice_entries(scheme);
     const SchemeTraits& traits = entries.front()->traits();
     if (traits.key_length_chosen) {
-        key_size_ = parameter_entry(QStringLiteral("key_size"), INITIAL_KEY_LENGTH);
-        public_exponent_ = parameter_entry(QStringLiteral("public_exponent"), INITIAL_PUBLIC_EXPONENT);
+        key_size_ = create_entry(QStringLiteral("key_size"), qt_text(INITIAL_KEY_LENGTH), PARAMETER_ENTRY_CHARS);
+        public_exponent_ = create_entry(QStringLiteral("public_exponent"), qt_text(INITIAL_PUBLIC_EXPONENT), PARAMETER_ENTRY_CHARS);
         connect(key_size_, &QLineEdit::textEdited, this, &RsaPage::on_key_size_change);
         parameter_layout_->addWidget(parameter_line({text_label(QStringLiteral("Key Length:")), key_size_,
                                                      text_label(QStringLiteral("位")), nullptr,
@@ -257,11 +248,9 @@ void RsaPage::build_parameter_rows(SignatureScheme scheme) {
                 {text_label(QStringLiteral("Salt Length:")), salt_length_label_, text_label(QStringLiteral("字节"))}));
         }
     } else if (traits.curve) {
-        auto* curves = new QComboBox;
-        curves->setObjectName(QStringLiteral("curve_combo"));
-        curves->setFont(ui_font());
-        for (const SchemeEntry* entry : entries) curves->addItem(qt_text(SIGNATURE_CURVE_NAMES.name_of(*entry->traits().curve)));
-        curves->setFixedWidth(width_in_characters(curves->font(), CURVE_COMBO_CHARS) + 20);
+        std::vector<std::string> curve_names;
+        for (const SchemeEntry* entry : entries) curve_names.emplace_back(SIGNATURE_CURVE_NAMES.name_of(*entry->traits().curve));
+        QComboBox* curves = create_choice_combo(QStringLiteral("curve_combo"), curve_names, CURVE_COMBO_CHARS);
         connect(curves, &QComboBox::activated, this, &RsaPage::on_curve_change);
         curve_combo_ = curves;
         key_length_label_ = value_label(qt_text(CURVE_KEY_LENGTH_TEXT), QStringLiteral("key_length_label"));

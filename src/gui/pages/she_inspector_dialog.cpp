@@ -1,5 +1,7 @@
 #include "gui/pages/she_inspector_dialog.h"
 
+#include "gui/pages/she_field_row.h"
+
 #include <exception>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "gui/page_kit/page_input.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
+#include "gui/pages/she_field_row.h"
 
 namespace ostrel::gui {
 namespace {
@@ -53,10 +56,6 @@ constexpr int RESULT_LINES = 13;  // the longest inspection: decoded fields, fiv
 constexpr int INSPECT_BUTTON_CHARS = 15;
 constexpr int DIALOG_WIDTH = 900;
 
-const FieldRowOptions INSPECT_ROW{.caption_chars = 10,
-                                  .space_before_field = 5,
-                                  .space_after_field = 15,
-                                  .counter_rule = CounterRule::She};
 
 QTextCharFormat format_of(she::CheckOutcome outcome) {
     QTextCharFormat format;
@@ -111,8 +110,7 @@ SheInspectorDialog::SheInspectorDialog(PageContext& context, QWidget* parent)
         auto* field = new HexField(QString::fromLatin1(row.field_name));
         field->setPlaceholderText(QString::fromLatin1(row.placeholder));
         fields_[i] = field;
-        messages->add_row(new FieldRow(QString::fromLatin1(row.caption), field, QString::fromLatin1(row.counter_name),
-                                       INSPECT_ROW));
+        messages->add_row(she_field_row(row.caption, field, row.counter_name));
     }
     auto* inspect =
         create_action_button(QStringLiteral("Inspect"), QStringLiteral("she_inspect_button"), INSPECT_BUTTON_CHARS);

@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 
 #include "core/box_titles.h"
 #include "core/she/she_calculation.h"
@@ -25,6 +24,7 @@
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
 #include "gui/page_kit/text_box.h"
+#include "gui/pages/she_field_row.h"
 #include "gui/pages/she_inspector_dialog.h"
 
 namespace ostrel::gui {
@@ -78,43 +78,7 @@ constexpr int M45_BUTTON_CHARS = 15;
 constexpr int M45_BUTTONS_APART = 80;
 constexpr int INSPECTOR_BUTTON_CHARS = 15;
 
-const FieldRowOptions SHE_ROW{.caption_chars = 10,
-                              .space_before_field = 5,
-                              .space_after_field = 15,
-                              .counter_rule = CounterRule::She};
 
-FieldRow* she_row(const char* caption, QWidget* field, const char* counter_name) {
-    return new FieldRow(QString::fromUtf8(caption), field, QString::fromLatin1(counter_name), SHE_ROW);
-}
-
-// Scrolls the page body by the wheel wherever the pointer is over the page: the wheel events of
-// every widget on it, also of widgets added later, are taken before the widget sees them, so a
-// field under the pointer does not scroll its own text.
-class PageWheelScroller final : public QObject {
-public:
-    explicit PageWheelScroller(ScrollablePageBody* body) : QObject(body), body_(body) { watch(body->content()); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel) {
-            body_->scroll_by_wheel_delta(static_cast<QWheelEvent*>(event)->angleDelta().y());
-            return true;
-        }
-        if (event->type() == QEvent::ChildAdded) {
-            QObject* child = static_cast<QChildEvent*>(event)->child();
-            if (child->isWidgetType()) watch(static_cast<QWidget*>(child));
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void watch(QWidget* widget) {
-        widget->installEventFilter(this);
-        for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
-    }
-
-    ScrollablePageBody* body_;
-};
 
 }  // namespace
 
@@ -136,7 +100,7 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
         }
         update_editable_text_widget(field, QString::fromStdString(she::SHE_DEFAULT_FIELDS.*row.text));
         inputs_[i] = field;
-        input->add_row(she_row(row.caption, field, row.counter_name));
+        input->add_row(she_field_row(row.caption, field, row.counter_name));
     }
 
     SectionBody* output =
@@ -145,7 +109,7 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
         results_[i] = new ResultBox(QString::fromLatin1(OUTPUT_ROWS[i].box_name));
     }
     const auto add_result_row = [&](int index) {
-        output->add_row(she_row(OUTPUT_ROWS[index].caption, results_[index], OUTPUT_ROWS[index].counter_name));
+        output->add_row(she_field_row(OUTPUT_ROWS[index].caption, results_[index], OUTPUT_ROWS[index].counter_name));
     };
     add_result_row(M1);
     add_result_row(M2);
@@ -170,7 +134,7 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
     connect(m45, &QPushButton::clicked, this, &SHEPage::calculate_she_m45);
     connect(clear, &QPushButton::clicked, this, &SHEPage::clear_she_results);
     connect(inspector, &QPushButton::clicked, this, &SHEPage::open_she_inspector);
-    new PageWheelScroller(she_tab_canvas_);
+    she_tab_canvas_->scroll_with_wheel_everywhere();
 }
 
 void SHEPage::calculate_she_m123() {

@@ -24,18 +24,11 @@ constexpr int INFO_HEIGHT = 300;
 constexpr int DISCLAIMER_WIDTH = 500;
 constexpr int DISCLAIMER_HEIGHT = 600;
 
-void make_white(QWidget* widget) {
-    widget->setAutoFillBackground(true);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget->setPalette(palette);
-}
-
 QWidget* new_owned_window(QWidget* owner, const QString& title) {
     auto* window = new QWidget(owner, Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->setWindowTitle(title);
-    make_white(window);
+    paint_white(window);
     set_product_icon(window);
     return window;
 }
@@ -95,7 +88,7 @@ QWidget* show_info_about_ostrel_crypto_window(QWidget* owner, QSize screen, cons
 
     auto* layout = new QVBoxLayout(window);
     auto* label = new QLabel(window);
-    make_white(label);
+    paint_white(label);
     if (!picture.isNull()) {
         layout->setContentsMargins(10, 10, 10, 10);
         label->setObjectName(QStringLiteral("about_picture_label"));

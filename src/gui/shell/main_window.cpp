@@ -13,6 +13,7 @@
 #include "core/product.h"
 #include "gui/page_kit/diagnostics.h"
 #include "gui/page_kit/installation.h"
+#include "gui/page_kit/looks.h"
 #include "gui/pages/about_page.h"
 #include "gui/pages/crc32_page.h"
 #include "gui/pages/hash_page.h"
@@ -39,10 +40,7 @@ constexpr QSize MAXIMUM_SIZE(900, 800);
 QWidget* white_frame(const char* name, QWidget* parent) {
     auto* frame = new QWidget(parent);
     frame->setObjectName(QString::fromLatin1(name));
-    frame->setAutoFillBackground(true);
-    QPalette palette = frame->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    frame->setPalette(palette);
+    paint_white(frame);
     return frame;
 }
 
