@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "cli/command_line.h"
+#include "cli/command_registry.h"
 #include "fuzz/support/fuzz_checks.h"
 #include "fuzz/support/fuzz_input.h"
 #include "fuzz/support/scratch_folder.h"

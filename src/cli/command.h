@@ -1,25 +1,21 @@
 #pragma once
 
 // How a subcommand declares its options and runs its tool. A command is one function in one
-// file, its options one struct held by the run:
+// file, its options one struct held by the run, and one registration that adds it to the command
+// line (command_registry.h):
 //
-//     void add_mac_command(CLI::App& app) {
-//         struct Options {
-//             MacAlgorithm algorithm{};
-//             std::string key, data;
-//         };
-//         auto options = std::make_shared<Options>();
-//         Command mac(app, "mac", "CMAC or HMAC of hex data; prints the tag as lower-case hex");
-//         mac.add_choice("--algo", options->algorithm, MAC_ALGORITHM_NAMES, "MAC algorithm")->required();
-//         mac.add_text("--key", options->key, "key as hex text")->required();
-//         mac.add_text("--data", options->data, "data as hex text")->required();
-//         mac.prints([options] {
-//             return Lines{generate_mac({options->algorithm, options->key, options->data})};
-//         });
+//     void add_mac_command(CommandGroup& root) {
+//         auto request = std::make_shared<MacRequest>();
+//         Command mac(root, "mac", "CMAC or HMAC of hex data; prints the tag as lower-case hex");
+//         mac.add_choice("--algo", request->algorithm, MAC_ALGORITHM_NAMES, "MAC algorithm").required();
+//         mac.add_text("--key", request->key_text, "key as hex text").required();
+//         mac.add_text("--data", request->data_text, "data as hex text").required();
+//         mac.prints([request] { return Lines{generate_mac(*request)}; });
 //     }
+//     const CommandRegistration registration(30, add_mac_command);
 //
-// Option values never appear in the helpers' own messages, so a key typed on the command line
-// is not echoed.
+// The argument parser stays behind this interface: command files never see it. Option values
+// never appear in the helpers' own messages, so a key typed on the command line is not echoed.
 
 #include <cstddef>
 #include <functional>
@@ -28,9 +24,12 @@
 #include <string>
 #include <vector>
 
-#include <CLI/CLI.hpp>
-
 #include "core/name_table.h"
+
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
 
 namespace ostrel::cli {
 
@@ -39,23 +38,6 @@ inline constexpr int EXIT_USAGE = 1;         // a mistake in the options
 inline constexpr int EXIT_REFUSED = 2;       // the tool refused its input; its message is on standard error
 inline constexpr int EXIT_NOT_VERIFIED = 3;  // a verification ran and failed; "invalid" on standard output
 inline constexpr int EXIT_OUTPUT_FAILED = 4; // standard output could not be written (a full disk, closed)
-
-// The most standard input that an option's text takes ("-"): as much as a typed value could be,
-// and far below what would exhaust memory. Tools that stream their text take any length.
-inline constexpr std::size_t LONGEST_TEXT_FROM_STANDARD_INPUT = std::size_t{64} << 20;  // 64 MiB
-
-// A text the tool reads as a stream: the text given, or standard input ("-"), left unread for
-// the tool to read piece by piece, however long it is.
-struct StreamedText {
-    std::string text;
-    bool from_standard_input = false;
-    std::string option;  // the flag, for messages
-};
-
-// Hands standard input to `read` as a stream when the text is "-" (`read` returns whether it found
-// any text): a read error is refused as add_text refuses it ("{option}: cannot read standard
-// input (-): {reason}"), and so is input of nothing but white space. Otherwise nothing is done.
-void stream_standard_input(const StreamedText& text, const std::function<bool(std::istream&)>& read);
 
 // A tool's result, one value per line of standard output.
 using Lines = std::vector<std::string>;
@@ -73,54 +55,110 @@ struct CheckReport {
     bool passed = true;
 };
 
+// A text the tool reads as a stream: the text given, or standard input ("-"), left unread for
+// the tool to read piece by piece, however long it is (stream_standard_input).
+struct StreamedText {
+    std::string text;
+    bool from_standard_input = false;
+    std::string option;  // the flag, for messages
+};
+
+// An option of a command, as the command declares and reads it.
+class Option {
+public:
+    Option& required();
+    // The help shows the value held before parsing as the default.
+    Option& show_default();
+    // What the help calls the value: "HEX", "N".
+    Option& value_name(const std::string& name);
+    bool given() const;
+    std::string flag() const;
+
+private:
+    friend class Command;
+    explicit Option(CLI::Option* option) : option_(option) {}
+    CLI::Option* option_;
+};
+
+// A usage mistake (exit status 1) with its message.
+[[noreturn]] void usage_mistake(const std::string& message);
+// An option the chosen variant has no use for is a usage mistake rather than put aside:
+// "{flag}: applies to {scope} only".
+void refuse_unless(bool applies, const Option& option, const std::string& scope);
+// Ends the run at once with the status (a failed write inside a tool that streams its output).
+[[noreturn]] void exit_with(int status);
+
+// Hands standard input to `read` as a stream when the text is "-" (`read` returns whether it
+// found any text): a read error is refused as add_text refuses it ("{option}: cannot read
+// standard input (-): {reason}"), and so is input of nothing but white space. Otherwise nothing
+// is done.
+void stream_standard_input(const StreamedText& text, const std::function<bool(std::istream&)>& read);
+
+class Command;
+
+// Commands that one of must be chosen: the command line itself, "kex", "kex dh", "misc", "sym".
+class CommandGroup {
+public:
+    CommandGroup(CommandGroup& parent, const std::string& name, const std::string& description);
+    explicit CommandGroup(CLI::App& app) : app_(&app) {}
+
+private:
+    friend class Command;
+    CLI::App* app_;
+    std::vector<CLI::Option*> excluded_;  // options of the command above that its commands exclude
+};
+
 class Command {
 public:
-    Command(CLI::App& parent, const std::string& name, const std::string& description);
+    Command(CommandGroup& parent, const std::string& name, const std::string& description);
 
-    CLI::App& app() const { return *app_; }
-
-    // Text (hex or plain) the tool reads; "-" gives the whole of standard input. Only one option
-    // of a run may take "-": a second one is a usage mistake, not an empty value. Standard input
-    // that is empty, blank or unreadable is refused: "-" asks for a value, never for the default.
-    CLI::Option* add_text(const std::string& flag, std::string& value, const std::string& description);
-
+    // Text (hex or plain) the tool reads; "-" gives the whole of standard input, up to
+    // LONGEST_TEXT_FROM_STANDARD_INPUT. Only one option of a run may take "-": a second one is a
+    // usage mistake, not an empty value. Standard input that is empty, blank or unreadable is
+    // refused: "-" asks for a value, never for the default.
+    Option add_text(const std::string& flag, std::string& value, const std::string& description);
     // The same for a tool that streams its text: "-" is standard input, left for the tool to read
     // (with the same single-use rule), of any length.
-    CLI::Option* add_streamed_text(const std::string& flag, StreamedText& value, const std::string& description);
-
-    // The path of a file the tool reads or writes.
-    CLI::Option* add_path(const std::string& flag, std::string& value, const std::string& description);
+    Option add_streamed_text(const std::string& flag, StreamedText& value, const std::string& description);
+    // The path of a file the tool reads or writes; a flag without dashes ("image") is positional.
+    Option add_path(const std::string& flag, std::string& value, const std::string& description);
+    // An address or a length in hex, kept as typed for the core to read (0x optional).
+    Option add_hex_number(const std::string& flag, std::string& value, const std::string& description);
+    // A whole number from `lowest` to `highest`; another is a usage mistake.
+    Option add_number(const std::string& flag, int& value, int lowest, int highest, const std::string& description);
+    // A value kept as typed for the core to check (a number of bytes, a key length).
+    Option add_value(const std::string& flag, std::string& value, const std::string& value_name,
+                     const std::string& description);
+    Option add_flag(const std::string& flag, bool& value, const std::string& description);
 
     // One of a name table's names; any other text is a usage mistake. `value` keeps what it holds
-    // when the option is not given (add ->capture_default_str() to show it in the help).
+    // when the option is not given (show_default() shows it in the help).
     template <typename Value, std::size_t N>
-    CLI::Option* add_choice(const std::string& flag, Value& value, const NameTable<Value, N>& names,
-                            const std::string& description) {
-        return app_
-            ->add_option_function<std::string>(
-                flag, [&value, &names](const std::string& name) { value = names.value_of(name); }, description)
-            ->check(CLI::IsMember(names.names()))
-            ->default_function([&value, &names] { return std::string(names.name_of(value)); })
-            ->type_name("NAME");
+    Option add_choice(const std::string& flag, Value& value, const NameTable<Value, N>& names,
+                      const std::string& description) {
+        return add_named_choice(
+            flag, names.names(), [&value, &names](const std::string& name) { value = names.value_of(name); },
+            [&value, &names] { return std::string(names.name_of(value)); }, description);
     }
 
     // Exactly one of the options must be given, such as --data or --file; `group` names them in
     // the help. Once per command: it takes the command's parse-complete callback.
-    void require_exactly_one(const std::string& group, std::initializer_list<CLI::Option*> options);
+    void require_exactly_one(const std::string& group, std::initializer_list<Option> options);
+
+    // The commands below this one ("she batch"); at most one is chosen, and none of `options` may
+    // be given with it, as they would be ignored.
+    CommandGroup subcommands(std::initializer_list<Option> options_they_exclude);
+    bool subcommand_chosen() const;
 
     // Runs the tool when the command is given and prints its lines. A refusal (any exception)
     // prints its message on standard error, nothing on standard output, and exits EXIT_REFUSED.
     void prints(std::function<Lines()> tool);
-
-    // Runs the tool when the command is given: its notes on standard error, then its output byte
-    // for byte on standard output, with no line feed added or translated. A refusal is handled as
-    // by prints().
+    // Runs the tool: its notes on standard error, then its output byte for byte on standard
+    // output, with no line feed added or translated. A refusal is handled as by prints().
     void writes(std::function<Output()> tool);
-
-    // Runs a verification when the command is given: prints "valid" when it holds, otherwise
-    // "invalid" and exits EXIT_NOT_VERIFIED. A refusal is handled as by prints().
+    // Runs a verification: prints "valid" when it holds, otherwise "invalid" and exits
+    // EXIT_NOT_VERIFIED. A refusal is handled as by prints().
     void verifies(std::function<bool()> verification);
-
     // Runs a tool that writes its own output and gives the exit status: output too large to hold
     // is written as it is made, findings are printed beside a failed check's status. A refusal
     // (any exception) is handled as by prints(), except that what was written stays written.
@@ -130,12 +168,11 @@ public:
     void reports(std::function<CheckReport()> check);
 
 private:
+    Option add_named_choice(const std::string& flag, const std::vector<std::string>& names,
+                            std::function<void(const std::string&)> set, std::function<std::string()> show,
+                            const std::string& description);
+
     CLI::App* app_;
 };
-
-// Parses the arguments and runs the chosen command; returns the exit status. Every exception is
-// turned into a message on standard error and a non-zero status here, never an abort; standard
-// output is flushed and checked last (EXIT_OUTPUT_FAILED when it could not be written).
-int run_command_line(CLI::App& app, int argc, const char* const* argv);
 
 }  // namespace ostrel::cli

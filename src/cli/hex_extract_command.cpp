@@ -2,28 +2,29 @@
 #include <memory>
 
 #include "cli/command.h"
-#include "cli/commands.h"
+#include "cli/command_registry.h"
 #include "cli/hex_image_options.h"
 #include "core/files/atomic_file.h"
 #include "core/firmware/image_range.h"
 #include "core/text/hex_text.h"
 
 namespace ostrel::cli {
+namespace {
 
-void add_hex_extract_command(CLI::App& app) {
+void add_hex_extract_command(CommandGroup& root) {
     struct Options : ImageRangeOptions {
         std::string out;
     };
     auto options = std::make_shared<Options>();
-    Command extract(app, "hex-extract",
+    Command extract(root, "hex-extract",
                     "The bytes of an address range of an Intel HEX image as the signing flows take them "
                     "(FF where the image has none): lower-case hex, or raw into a file");
     add_image_range_options(extract, *options, "range");
-    CLI::Option* out =
+    const Option out =
         extract.add_path("--out", options->out, "write the bytes raw into this file instead (- : standard output)");
     // Streamed piece by piece: a range of any length costs one piece of memory.
     extract.runs([options, out] {
-        if (out->count() > 0) {
+        if (out.given()) {
             refuse_output_over_input(options->image, options->out);
             AtomicFile file(options->out);
             extract_image_range(options->image, options->start, options->length,
@@ -40,4 +41,7 @@ void add_hex_extract_command(CLI::App& app) {
     });
 }
 
+const CommandRegistration registration(140, add_hex_extract_command);
+
+}  // namespace
 }  // namespace ostrel::cli

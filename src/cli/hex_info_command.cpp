@@ -2,16 +2,17 @@
 #include <memory>
 
 #include "cli/command.h"
-#include "cli/commands.h"
+#include "cli/command_registry.h"
 #include "cli/hex_image_options.h"
 #include "core/firmware/firmware_format.h"
 #include "core/firmware/image_summary.h"
 
 namespace ostrel::cli {
+namespace {
 
-void add_hex_info_command(CLI::App& app) {
+void add_hex_info_command(CommandGroup& root) {
     auto image = std::make_shared<std::string>();
-    Command info(app, "hex-info",
+    Command info(root, "hex-info",
                  "The runs of bytes an Intel HEX image holds, one per line as 0x{first}-0x{last} {length}, "
                  "then total {bytes}");
     add_image_option(info, *image);
@@ -22,4 +23,7 @@ void add_hex_info_command(CLI::App& app) {
     });
 }
 
+const CommandRegistration registration(130, add_hex_info_command);
+
+}  // namespace
 }  // namespace ostrel::cli

@@ -1,7 +1,8 @@
 #include <memory>
+#include <optional>
 
 #include "cli/command.h"
-#include "cli/commands.h"
+#include "cli/command_registry.h"
 #include "cli/key_files.h"
 #include "core/engines/dh_parameters.h"
 #include "core/files/atomic_file.h"
@@ -15,12 +16,12 @@ namespace {
 struct DHGroupOptions {
     int bits = CustomDH::DEFAULT_KEY_LENGTH;
     std::string params_path;
-    CLI::Option* params_option = nullptr;
+    std::optional<Option> params_option;
 };
 
 void add_dh_group_options(Command& command, DHGroupOptions& options) {
     command.add_choice("--bits", options.bits, DH_KEY_LENGTH_NAMES, "key length: 1024 and 2048 use the fixed RFC groups, 512 a group from --params")
-        ->required();
+        .required();
     options.params_option = command.add_path(
         "--params", options.params_path,
         "DH PARAMETERS file made by `kex dh params`, for 512 bits; refused with 1024 and 2048, whose groups are fixed");
@@ -30,31 +31,31 @@ void add_dh_group_options(Command& command, DHGroupOptions& options) {
 // parties and both steps must share.
 std::unique_ptr<CustomDH> dh_engine_for(const DHGroupOptions& options) {
     const std::string bits = std::to_string(options.bits);
-    const bool has_params = options.params_option->count() > 0;
+    const bool has_params = options.params_option->given();
     if (CustomDH::has_fixed_group(options.bits) && has_params) {
-        throw CLI::ValidationError("--params", bits + "-bit keys use the fixed group; leave out --params");
+        usage_mistake("--params: " + bits + "-bit keys use the fixed group; leave out --params");
     }
     if (!CustomDH::has_fixed_group(options.bits) && !has_params) {
-        throw CLI::ValidationError("--bits " + bits, "has no fixed group: make one with `kex dh params --bits " + bits +
-                                                         " --out FILE` and give it to both parties with --params FILE");
+        usage_mistake("--bits " + bits + ": has no fixed group: make one with `kex dh params --bits " + bits +
+                      " --out FILE` and give it to both parties with --params FILE");
     }
     auto dh = std::make_unique<CustomDH>();
     if (has_params) dh->use_parameters(options.bits, read_dh_parameters_pem(read_key_file(options.params_path)));
     return dh;
 }
 
-void add_dh_params(CLI::App& dh) {
+void add_dh_params(CommandGroup& dh) {
     struct Options {
         int bits = 512;
         std::string out;
     };
     auto options = std::make_shared<Options>();
     Command params(dh, "params", "A DH group of a length without a fixed one, as a DH PARAMETERS PEM file (slow: a safe-prime search)");
-    params.add_choice("--bits", options->bits, DH_KEY_LENGTH_NAMES, "the group's length: 512")->required();
-    params.add_path("--out", options->out, "file for the parameters")->required();
+    params.add_choice("--bits", options->bits, DH_KEY_LENGTH_NAMES, "the group's length: 512").required();
+    params.add_path("--out", options->out, "file for the parameters").required();
     params.prints([options] {
         if (CustomDH::has_fixed_group(options->bits)) {
-            throw CLI::ValidationError("--bits", std::to_string(options->bits) + " bits has a fixed group; no parameters file is needed");
+            usage_mistake("--bits: " + std::to_string(options->bits) + " bits has a fixed group; no parameters file is needed");
         }
         const std::string pem = dh_parameters_pem(generate_dh_group(options->bits));
         write_file_atomically(options->out, pem);
@@ -62,7 +63,7 @@ void add_dh_params(CLI::App& dh) {
     });
 }
 
-void add_dh_keygen(CLI::App& dh) {
+void add_dh_keygen(CommandGroup& dh) {
     struct Options {
         DHGroupOptions group;
         KeyPairFiles files;
@@ -81,7 +82,7 @@ void add_dh_keygen(CLI::App& dh) {
     });
 }
 
-void add_dh_shared(CLI::App& dh) {
+void add_dh_shared(CommandGroup& dh) {
     struct Options {
         DHGroupOptions group;
         std::string private_path;
@@ -90,8 +91,8 @@ void add_dh_shared(CLI::App& dh) {
     auto options = std::make_shared<Options>();
     Command shared(dh, "shared", "The shared key from one's own private key and the other party's public key, as lower-case hex of at least 256 digits");
     add_dh_group_options(shared, options->group);
-    shared.add_path("--private", options->private_path, "one's own private key file")->required();
-    shared.add_path("--public", options->public_path, "the other party's public key file")->required();
+    shared.add_path("--private", options->private_path, "one's own private key file").required();
+    shared.add_path("--public", options->public_path, "the other party's public key file").required();
     shared.prints([options] {
         const std::unique_ptr<CustomDH> engine = dh_engine_for(options->group);
         return Lines{calculate_dh_shared_key(*engine, KexParty::Sender, read_key_file(options->private_path),
@@ -100,7 +101,7 @@ void add_dh_shared(CLI::App& dh) {
     });
 }
 
-void add_ecdh_keygen(CLI::App& ecdh) {
+void add_ecdh_keygen(CommandGroup& ecdh) {
     struct Options {
         EcdhCurve curve = ECDH_DEFAULT_CURVE;
         bool builtin = false;
@@ -108,8 +109,8 @@ void add_ecdh_keygen(CLI::App& ecdh) {
     };
     auto options = std::make_shared<Options>();
     Command keygen(ecdh, "keygen", "An ECDH key pair, written to two files; nothing is printed");
-    keygen.add_choice("--curve", options->curve, ECDH_CURVE_NAMES, "the curve")->required();
-    keygen.app().add_flag("--builtin", options->builtin,
+    keygen.add_choice("--curve", options->curve, ECDH_CURVE_NAMES, "the curve").required();
+    keygen.add_flag("--builtin", options->builtin,
                           "the workbench's own key text (\"{CURVE}:{hex}\" in armour lines) instead of standard PEM");
     add_key_pair_files(keygen, options->files);
     keygen.prints([options] {
@@ -122,15 +123,15 @@ void add_ecdh_keygen(CLI::App& ecdh) {
     });
 }
 
-void add_ecdh_shared(CLI::App& ecdh) {
+void add_ecdh_shared(CommandGroup& ecdh) {
     struct Options {
         std::string private_path;
         std::string public_path;
     };
     auto options = std::make_shared<Options>();
     Command shared(ecdh, "shared", "The shared key (x of d*Q) from one's own private key and the other party's public key, as upper-case hex");
-    shared.add_path("--private", options->private_path, "one's own private key file")->required();
-    shared.add_path("--public", options->public_path, "the other party's public key file, on the same curve")->required();
+    shared.add_path("--private", options->private_path, "one's own private key file").required();
+    shared.add_path("--public", options->public_path, "the other party's public key file, on the same curve").required();
     shared.prints([options] {
         return Lines{calculate_ecdh_shared_key(CustomECDH(), KexParty::Sender, read_key_file(options->private_path),
                                                read_key_file(options->public_path))
@@ -138,20 +139,18 @@ void add_ecdh_shared(CLI::App& ecdh) {
     });
 }
 
-}  // namespace
-
-void add_kex_command(CLI::App& app) {
-    CLI::App* kex = app.add_subcommand("kex", "DH and ECDH key exchange: key pairs to files, the shared key printed");
-    kex->require_subcommand(1);
-    CLI::App* dh = kex->add_subcommand("dh", "finite-field Diffie-Hellman");
-    dh->require_subcommand(1);
-    add_dh_params(*dh);
-    add_dh_keygen(*dh);
-    add_dh_shared(*dh);
-    CLI::App* ecdh = kex->add_subcommand("ecdh", "elliptic-curve Diffie-Hellman on secp256r1, secp384r1 or sm2p256v1");
-    ecdh->require_subcommand(1);
-    add_ecdh_keygen(*ecdh);
-    add_ecdh_shared(*ecdh);
+void add_kex_command(CommandGroup& root) {
+    CommandGroup kex(root, "kex", "DH and ECDH key exchange: key pairs to files, the shared key printed");
+    CommandGroup dh(kex, "dh", "finite-field Diffie-Hellman");
+    add_dh_params(dh);
+    add_dh_keygen(dh);
+    add_dh_shared(dh);
+    CommandGroup ecdh(kex, "ecdh", "elliptic-curve Diffie-Hellman on secp256r1, secp384r1 or sm2p256v1");
+    add_ecdh_keygen(ecdh);
+    add_ecdh_shared(ecdh);
 }
 
+const CommandRegistration registration(110, add_kex_command);
+
+}  // namespace
 }  // namespace ostrel::cli

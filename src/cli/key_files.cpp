@@ -40,14 +40,13 @@ std::string read_key_file(const std::string& path) {
 }
 
 void add_key_pair_files(Command& command, KeyPairFiles& files) {
-    command.add_path("--private", files.private_path, "file for the private key, readable by its owner only")
-        ->required();
-    command.add_path("--public", files.public_path, "file for the public key")->required();
+    command.add_path("--private", files.private_path, "file for the private key, readable by its owner only").required();
+    command.add_path("--public", files.public_path, "file for the public key").required();
 }
 
 void write_new_key_pair(const KeyPairFiles& files, const std::function<KeyPairText()>& make) {
     if (resolved(files.private_path) == resolved(files.public_path)) {
-        throw CLI::ValidationError("--private and --public name the same file");
+        usage_mistake("--private and --public name the same file");
     }
     const KeyPairText keys = make();
     with_error_prefix(WRITE_FAILURE_PREFIX, [&] {

@@ -1,14 +1,15 @@
 #include <memory>
 
 #include "cli/command.h"
-#include "cli/commands.h"
+#include "cli/command_registry.h"
 #include "cli/key_files.h"
 #include "cli/signature_options.h"
 #include "core/engines/signature_schemes.h"
 
 namespace ostrel::cli {
+namespace {
 
-void add_keygen_command(CLI::App& app) {
+void add_keygen_command(CommandGroup& root) {
     struct Options {
         SchemeOptions scheme;
         std::string bits{INITIAL_KEY_LENGTH};
@@ -16,16 +17,13 @@ void add_keygen_command(CLI::App& app) {
         KeyPairFiles files;
     };
     auto options = std::make_shared<Options>();
-    Command keygen(app, "keygen",
+    Command keygen(root, "keygen",
                    "A signature key pair, written to two files (RSA: PKCS#1 private key; the others: PKCS#8); "
                    "nothing is printed");
     add_scheme_options(keygen, options->scheme);
-    CLI::Option* bits =
-        keygen.app().add_option("--bits", options->bits, "RSA only: 2048, 3072 or 4096")->capture_default_str()->type_name("N");
-    CLI::Option* exponent = keygen.app()
-                                .add_option("--exponent", options->exponent, "RSA only: the public exponent, decimal")
-                                ->capture_default_str()
-                                ->type_name("E");
+    const Option bits = keygen.add_value("--bits", options->bits, "N", "RSA only: 2048, 3072 or 4096").show_default();
+    const Option exponent =
+        keygen.add_value("--exponent", options->exponent, "E", "RSA only: the public exponent, decimal").show_default();
     add_key_pair_files(keygen, options->files);
     keygen.prints([options, bits, exponent] {
         const SchemeOptions& scheme = options->scheme;
@@ -40,4 +38,7 @@ void add_keygen_command(CLI::App& app) {
     });
 }
 
+const CommandRegistration registration(70, add_keygen_command);
+
+}  // namespace
 }  // namespace ostrel::cli

@@ -1,3 +1,3 @@
-#include "cli/command_line.h"
+#include "cli/command_registry.h"
 
 int main(int argc, char** argv) { return ostrel::cli::run_ostreldravik_cli(argc, argv); }

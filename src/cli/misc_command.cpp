@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "cli/command.h"
-#include "cli/commands.h"
+#include "cli/command_registry.h"
 #include "core/files/atomic_file.h"
 #include "core/tools/base64_tools.h"
 #include "core/tools/bin_file_tool.h"
@@ -43,23 +43,23 @@ Output output_of(MiscTool tool, ToolOutcome outcome) {
     return output;
 }
 
-void add_tool(CLI::App& misc, MiscTool tool, const std::string& name) {
+void add_tool(CommandGroup& misc, MiscTool tool, const std::string& name) {
     struct Options {
         std::string input;
         std::string file;
     };
     auto options = std::make_shared<Options>();
     Command command(misc, name, description(tool));
-    CLI::Option* input = command.add_text("--input", options->input, "the text, as typed into the page's field");
+    Option input = command.add_text("--input", options->input, "the text, as typed into the page's field");
     if (tool != MiscTool::Base64Encode) {
-        input->required();
+        input.required();
         command.writes([options, tool] { return output_of(tool, run_misc_tool(tool, options->input)); });
         return;
     }
-    CLI::Option* file = command.add_path("--file", options->file, "a file of hex text, read in chunks");
+    const Option file = command.add_path("--file", options->file, "a file of hex text, read in chunks");
     command.require_exactly_one("input", {input, file});
     command.writes([options, tool, file] {
-        if (file->count() == 0) return output_of(tool, run_misc_tool(tool, options->input));
+        if (!file.given()) return output_of(tool, run_misc_tool(tool, options->input));
         // Without the page's "done" notice, which goes without saying on a command line.
         Output output{std::move(encode_hex_file_to_base64(options->file)->result), {}};
         output.out.push_back('\n');
@@ -67,7 +67,7 @@ void add_tool(CLI::App& misc, MiscTool tool, const std::string& name) {
     });
 }
 
-void add_save_bin(CLI::App& misc) {
+void add_save_bin(CommandGroup& misc) {
     struct Options {
         std::string input;
         std::string out;
@@ -76,8 +76,8 @@ void add_save_bin(CLI::App& misc) {
     Command save(misc, "save-bin",
                  "the text as a binary file: its bytes when it is an even run of hex digits (0x, \\x and commas "
                  "allowed), otherwise its UTF-8; prints the file, the data type and the size");
-    save.add_text("--input", options->input, "the text, as typed into the page's field")->required();
-    save.add_path("--out", options->out, "the file to write, replaced whole (- : standard output)")->required();
+    save.add_text("--input", options->input, "the text, as typed into the page's field").required();
+    save.add_path("--out", options->out, "the file to write, replaced whole (- : standard output)").required();
     save.prints([options] {
         std::string notice = save_to_bin_file(decide_bin_file_data(options->input), options->out).text;
         // The bytes themselves went to standard output: what was saved is said beside them.
@@ -89,13 +89,13 @@ void add_save_bin(CLI::App& misc) {
     });
 }
 
-}  // namespace
-
-void add_misc_command(CLI::App& app) {
-    CLI::App* misc = app.add_subcommand("misc", "byte and text conversions and Base64, as on the Misc page");
-    misc->require_subcommand(1);
-    for (const auto& [name, tool] : MISC_TOOL_NAMES) add_tool(*misc, tool, std::string(name));
-    add_save_bin(*misc);
+void add_misc_command(CommandGroup& root) {
+    CommandGroup misc(root, "misc", "byte and text conversions and Base64, as on the Misc page");
+    for (const auto& [name, tool] : MISC_TOOL_NAMES) add_tool(misc, tool, std::string(name));
+    add_save_bin(misc);
 }
 
+const CommandRegistration registration(120, add_misc_command);
+
+}  // namespace
 }  // namespace ostrel::cli

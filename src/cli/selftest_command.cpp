@@ -1,11 +1,12 @@
 #include "cli/command.h"
-#include "cli/commands.h"
+#include "cli/command_registry.h"
 #include "core/self_test.h"
 
 namespace ostrel::cli {
+namespace {
 
-void add_selftest_command(CLI::App& app) {
-    Command selftest(app, "selftest",
+void add_selftest_command(CommandGroup& root) {
+    Command selftest(root, "selftest",
                      "Known-answer test of every algorithm: one line per algorithm, exit 3 when one fails");
     selftest.reports([] {
         const std::vector<SelfTestResult> results = run_self_test();
@@ -16,4 +17,7 @@ void add_selftest_command(CLI::App& app) {
     });
 }
 
+const CommandRegistration registration(170, add_selftest_command);
+
+}  // namespace
 }  // namespace ostrel::cli

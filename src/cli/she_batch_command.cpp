@@ -10,7 +10,7 @@
 #endif
 
 #include "cli/command.h"
-#include "cli/commands.h"
+#include "cli/she_subcommands.h"
 #include "core/error.h"
 #include "core/files/atomic_file.h"
 #include "core/files/input_stream.h"
@@ -36,16 +36,16 @@ bool standard_output_is_terminal() {
 she::SheBatchTotals run_to_standard_output(std::istream& in) {
     const she::SheBatchTotals totals = she::run_she_batch(in, [](std::string_view text) {
         if (!std::cout.write(text.data(), static_cast<std::streamsize>(text.size()))) {
-            throw CLI::RuntimeError(EXIT_OUTPUT_FAILED);
+            exit_with(EXIT_OUTPUT_FAILED);
         }
     });
-    if (!std::cout.flush()) throw CLI::RuntimeError(EXIT_OUTPUT_FAILED);
+    if (!std::cout.flush()) exit_with(EXIT_OUTPUT_FAILED);
     return totals;
 }
 
 }  // namespace
 
-CLI::App& add_she_batch_command(CLI::App& she) {
+void add_she_batch_command(CommandGroup& she) {
     struct Options {
         std::string in;
         std::string out;
@@ -58,7 +58,7 @@ CLI::App& add_she_batch_command(CLI::App& she) {
                    "the CSV input: a header line naming uid,id,authid,cid,fid,kauth,kid, then one update per row "
                    "(numbers as for she, blank ones take its defaults; blank keys are refused); - reads standard "
                    "input")
-        ->required();
+        .required();
     batch.add_path("--out", options->out,
                    "the CSV output, written whole or not at all, readable by its owner only (it repeats the "
                    "keys); omitted or -: standard output, which must not be a terminal");
@@ -80,7 +80,6 @@ CLI::App& add_she_batch_command(CLI::App& she) {
         std::cerr << she::she_batch_summary(totals) << '\n';
         return totals.refused > 0 ? EXIT_REFUSED : 0;
     });
-    return batch.app();
 }
 
 }  // namespace ostrel::cli

@@ -1,12 +1,15 @@
 #pragma once
 
-// The options the signature commands (keygen, pubkey, sign, verify) share.
+// The options the signature commands share, and the one reader that checks them against the
+// chosen scheme: keygen and pubkey take the scheme; sign, verify, hex-sign and hex-verify take
+// the scheme, the key file, the hash, the salt and the signature's form as their data needs them.
 
 #include <optional>
 #include <string>
 
 #include "cli/command.h"
 #include "core/bytes.h"
+#include "core/engines/signature_scheme.h"
 #include "core/tools/signature_tool.h"
 
 namespace ostrel::cli {
@@ -17,50 +20,51 @@ inline constexpr const char* SM2_RAW_FORM_NOTE =
     "integer, with no SM3 digest and no Z_A (user identity), so its signatures differ from those of "
     "GB/T 32918.2 with SM3 and an identity.";
 
-// --scheme (required) and --curve (ECDSA only; SM2 is its second curve).
+// --scheme (required) and --curve (for the choice with a curve choice).
 struct SchemeOptions {
     SignatureScheme scheme{};
     SignatureCurve curve = SignatureCurve::secp256r1;
-    CLI::Option* curve_option = nullptr;
+    std::optional<Option> curve_option;
 };
 
 void add_scheme_options(Command& command, SchemeOptions& options);
-
-// An option the chosen scheme has no use for is a usage mistake rather than put aside; `scope`
-// says what it applies to.
-void refuse_unless(bool applies, const CLI::Option* option, const std::string& scope);
-
 // --curve given with a scheme without a curve choice is a usage mistake; the entry chosen otherwise.
 const SchemeEntry& check_scheme_options(const SchemeOptions& options);
 
-// sign and verify: the scheme, the key file, the message as hex or a file, the hash, the PSS
-// salt and the form of P-256 signatures.
-struct MessageSignatureOptions {
+// Whether the command makes the signature or checks it, and over what.
+enum class SignatureStep { Sign, Verify };
+enum class SignedData { Message, FirmwareImage };
+
+struct SignatureOptions {
     SchemeOptions scheme;
     std::string key_path;
-    std::string message;
-    std::string message_path;
     DigestAlgorithm hash = DigestAlgorithm::SHA256;
     int salt = 0;
     bool raw = false;
-    CLI::Option* file_option = nullptr;
-    CLI::Option* hash_option = nullptr;
-    CLI::Option* salt_option = nullptr;
-    CLI::Option* raw_option = nullptr;
+    std::string message;       // a message: --message
+    std::string message_path;  // a message: --file
+    std::optional<Option> file_option;
+    std::optional<Option> hash_option;
+    std::optional<Option> salt_option;  // a message, and the check of a firmware image
+    std::optional<Option> raw_option;   // a message
 };
 
-void add_message_signature_options(Command& command, MessageSignatureOptions& options,
-                                   const std::string& key_description);
+void add_signature_options(Command& command, SignatureOptions& options, SignatureStep step, SignedData data,
+                           const std::string& key_description);
 
-// What sign and verify work on, once the options are checked against the scheme.
+// What the command works on once the options are checked against the scheme.
 struct SignatureInput {
-    SignatureSettings settings;  // --hash and --salt, or what the key calls for
+    SignatureSettings settings;  // --hash and --salt, or what the key calls for, as the page shows them
     SignatureUse use = SignatureUse::Message;
     std::string key;
     std::optional<Bytes> file_message;  // --file's bytes; nothing for --message
 };
 
-// Usage mistakes first, then the key file and the message file are read.
-SignatureInput read_signature_input(const MessageSignatureOptions& options);
+// Options the scheme has no use for are usage mistakes, found first; then the key file and the
+// message file are read (Error "文件加载失败: {path}: {reason}").
+SignatureInput read_signature_input(const SignatureOptions& options, SignatureStep step, SignedData data);
+
+// A check that ran is its verdict; one that could not run is refused with its box's text.
+bool verdict_of(const VerificationResult& result);
 
 }  // namespace ostrel::cli

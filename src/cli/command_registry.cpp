@@ -1,0 +1,141 @@
+#include "cli/command_registry.h"
+
+#include <algorithm>
+#include <iostream>
+#include <optional>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/standard_streams.h"
+#include "core/error_prefix.h"
+#include "core/product.h"
+#include "core/text/input_excerpt.h"
+
+namespace ostrel::cli {
+namespace {
+
+struct Registered {
+    int rank;
+    void (*add)(CommandGroup& root);
+};
+
+std::vector<Registered>& registered() {
+    static std::vector<Registered> commands;
+    return commands;
+}
+
+// The message of the exception being handled, under the tools' one catch policy.
+std::string refusal_text() {
+    try {
+        rethrow_with_prefix("");
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unexpected failure";
+    }
+}
+
+// The deepest command chosen on the line ("misc" for "misc foo").
+const CLI::App* chosen_command(const CLI::App* app) {
+    for (std::vector<const CLI::App*> chosen = app->get_subcommands({}); !chosen.empty();) {
+        const CLI::App* next = nullptr;
+        for (const CLI::App* sub : chosen) {
+            if (sub->parsed()) next = sub;
+        }
+        if (next == nullptr) break;
+        app = next;
+        chosen = app->get_subcommands({});
+    }
+    return app;
+}
+
+// A group of commands ("misc", "kex dh") given no command or one it lacks: which it got, and
+// which it has, instead of CLI11's "A subcommand is required".
+std::optional<std::string> missing_command_message(const CLI::App* app, const CLI::Error& error) {
+    const CLI::App* group = chosen_command(app);
+    if (dynamic_cast<const CLI::RequiredError*>(&error) == nullptr || group->get_require_subcommand_min() == 0) {
+        return std::nullopt;
+    }
+    std::string known;
+    for (const CLI::App* sub : group->get_subcommands({})) known += (known.empty() ? "" : ", ") + sub->get_name();
+    std::string path;
+    for (const CLI::App* at = group; at != nullptr && at->get_parent() != nullptr; at = at->get_parent()) {
+        path = at->get_name() + (path.empty() ? "" : " " + path);
+    }
+    const std::vector<std::string> rest = app->remaining(true);
+    const std::string said = rest.empty() ? path + ": a command is required"
+                                          : path + ": there is no command \"" + input_excerpt(rest.front()) + "\"";
+    return said + "; choose one of: " + known + "\nRun with --help for more information.\n";
+}
+
+// CLI11's message for a usage mistake, with two changes: the arguments nobody expected are not
+// echoed unless they look like options (one of them may be half of a key split by a blank), and
+// every invisible character is shown by its code.
+std::string usage_message(const CLI::App* app, const CLI::Error& error) {
+    std::string message = missing_command_message(app, error).value_or(CLI::FailureMessage::simple(app, error));
+    if (dynamic_cast<const CLI::ExtrasError*>(&error) != nullptr) {
+        std::string shown;
+        std::size_t hidden = 0;
+        for (const std::string& argument : app->remaining(true)) {
+            if (argument.size() < 2 || argument[0] != '-') {
+                ++hidden;
+                continue;
+            }
+            shown += (shown.empty() ? "" : " ") + argument;
+        }
+        if (hidden > 0) {
+            shown += (shown.empty() ? "" : " and ") + std::to_string(hidden) +
+                     (hidden == 1 ? " value" : " values") + " (not shown: it may be part of a key)";
+        }
+        message = "The following arguments were not expected: " + shown + "\nRun with --help for more information.\n";
+    }
+    std::string visible;
+    std::size_t start = 0;
+    while (start < message.size()) {
+        const std::size_t end = std::min(message.find('\n', start), message.size());
+        visible += input_excerpt(std::string_view(message).substr(start, end - start), message.size());
+        if (end < message.size()) visible += '\n';
+        start = end + 1;
+    }
+    return visible;
+}
+
+int run_command_line(CLI::App& app, int argc, const char* const* argv) {
+    hold_closed_standard_descriptors();
+    app.failure_message(usage_message);
+    standard_input().forget();
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::RuntimeError& e) {
+        return with_output_checked(e.get_exit_code());  // a status of ours, its output already written
+    } catch (const CLI::Error& e) {
+        // Help and version end with 0; every other parse failure is a usage mistake.
+        return with_output_checked(app.exit(e) == 0 ? 0 : EXIT_USAGE);
+    } catch (...) {
+        std::cerr << refusal_text() << '\n';
+        return with_output_checked(EXIT_REFUSED);
+    }
+    if (app.get_subcommands().empty()) std::cout << app.help();
+    return with_output_checked(0);
+}
+
+}  // namespace
+
+CommandRegistration::CommandRegistration(int rank, void (*add)(CommandGroup& root)) {
+    registered().push_back({rank, add});
+}
+
+int run_ostreldravik_cli(int argc, const char* const* argv) {
+    CLI::App app{std::string(PRODUCT_NAME) + " command line: the workbench's tools for scripts and pipelines"};
+    app.set_version_flag("--version", PRODUCT_VERSION_TEXT);
+    app.require_subcommand(0, 1);
+    std::vector<Registered> commands = registered();
+    std::stable_sort(commands.begin(), commands.end(),
+                     [](const Registered& a, const Registered& b) { return a.rank < b.rank; });
+    CommandGroup root(app);
+    for (const Registered& command : commands) command.add(root);
+    return run_command_line(app, argc, argv);
+}
+
+}  // namespace ostrel::cli
