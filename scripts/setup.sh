@@ -14,9 +14,15 @@ OSTREL_PACKAGES=(
   time
 )
 
+# What only the tests need: the independent tools the product's output is checked against.
+OSTREL_TEST_PACKAGES=(
+  srecord
+)
+
+# Installs the product's packages and those given as arguments, when missing.
 ostrel_install_missing() {
   local missing=()
-  for package in "${OSTREL_PACKAGES[@]}"; do
+  for package in "${OSTREL_PACKAGES[@]}" "$@"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
       || missing+=("$package")
   done

@@ -45,7 +45,8 @@ void check_image(std::string_view text) {
     for (std::size_t i = 1; i < runs.size(); ++i) {
         require(runs[i - 1].start + runs[i - 1].length < runs[i].start, "runs that touch or overlap");
     }
-    require(image_summary_lines(image).size() == runs.size() + 1, "a summary without one line per run");
+    require(image_summary_lines(image).size() == runs.size() + 1 + image.findings().size(),
+            "a summary without one line per run and per finding");
 
     // The signature: the image's first bytes (at most 64), put just after its last run or at 0.
     Bytes signature(std::min<std::uint64_t>(image.byte_count(), 64));

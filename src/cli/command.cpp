@@ -70,6 +70,13 @@ CommandGroup::CommandGroup(CommandGroup& parent, const std::string& name, const 
     app_->require_subcommand(1);
 }
 
+CommandGroup CommandGroup::group(const std::string& name, const std::string& description) {
+    for (CLI::App* existing : app_->get_subcommands({})) {
+        if (existing->get_name() == name) return CommandGroup(*existing);
+    }
+    return CommandGroup(*this, name, description);
+}
+
 Command::Command(CommandGroup& parent, const std::string& name, const std::string& description)
     : app_(parent.app_->add_subcommand(name, description)) {
     for (CLI::Option* option : parent.excluded_) app_->excludes(option);
@@ -113,6 +120,11 @@ Option Command::add_hex_number(const std::string& flag, std::string& value, cons
     return Option(app_->add_option(flag, value, description)->type_name("HEX"));
 }
 
+Option Command::add_hex_numbers(const std::string& flag, std::vector<std::string>& values, int count,
+                                const std::string& description) {
+    return Option(app_->add_option(flag, values, description)->expected(count)->type_name("HEX"));
+}
+
 Option Command::add_number(const std::string& flag, int& value, int lowest, int highest, const std::string& description) {
     return Option(app_->add_option(flag, value, description)->check(CLI::Range(lowest, highest))->type_name("N"));
 }
@@ -124,6 +136,11 @@ Option Command::add_value(const std::string& flag, std::string& value, const std
 
 Option Command::add_flag(const std::string& flag, bool& value, const std::string& description) {
     return Option(app_->add_flag(flag, value, description));
+}
+
+Option Command::add_word_choice(const std::string& flag, std::string& value, const std::vector<std::string>& names,
+                                const std::string& description) {
+    return Option(app_->add_option(flag, value, description)->check(CLI::IsMember(names))->type_name("NAME"));
 }
 
 Option Command::add_named_choice(const std::string& flag, const std::vector<std::string>& names,

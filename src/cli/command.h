@@ -102,6 +102,10 @@ public:
     CommandGroup(CommandGroup& parent, const std::string& name, const std::string& description);
     explicit CommandGroup(CLI::App& app) : app_(&app) {}
 
+    // The group of this name below this one, made the first time it is asked for: commands in
+    // files of their own join one group ("image info", "image sign").
+    CommandGroup group(const std::string& name, const std::string& description);
+
 private:
     friend class Command;
     CLI::App* app_;
@@ -124,12 +128,18 @@ public:
     Option add_path(const std::string& flag, std::string& value, const std::string& description);
     // An address or a length in hex, kept as typed for the core to read (0x optional).
     Option add_hex_number(const std::string& flag, std::string& value, const std::string& description);
+    // `count` of them after one flag ("--range START LENGTH").
+    Option add_hex_numbers(const std::string& flag, std::vector<std::string>& values, int count,
+                           const std::string& description);
     // A whole number from `lowest` to `highest`; another is a usage mistake.
     Option add_number(const std::string& flag, int& value, int lowest, int highest, const std::string& description);
     // A value kept as typed for the core to check (a number of bytes, a key length).
     Option add_value(const std::string& flag, std::string& value, const std::string& value_name,
                      const std::string& description);
     Option add_flag(const std::string& flag, bool& value, const std::string& description);
+    // One of `names`, kept as given; any other text is a usage mistake.
+    Option add_word_choice(const std::string& flag, std::string& value, const std::vector<std::string>& names,
+                           const std::string& description);
 
     // One of a name table's names; any other text is a usage mistake. `value` keeps what it holds
     // when the option is not given (show_default() shows it in the help).

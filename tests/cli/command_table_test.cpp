@@ -79,7 +79,7 @@ std::vector<std::string> ed25519_verify(std::vector<std::string> more) {
 }
 
 // Hand-made images: runs 08000000:1122EE44 and 08000100:55; one run 0xFFFFFFF0-0xFFFFFFFF.
-const std::string IMAGE = std::string(OSTREL_TEST_DATA_DIR) + "/intel_hex/data_after_eof.hex";
+const std::string IMAGE = std::string(OSTREL_TEST_DATA_DIR) + "/intel_hex/two_runs.hex";
 const std::string TOP_IMAGE = std::string(OSTREL_TEST_DATA_DIR) + "/intel_hex/top_of_address_space.hex";
 
 // Every option but the key file is valid, which does not exist.

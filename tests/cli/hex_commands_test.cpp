@@ -14,12 +14,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A folder with a copy of a hand-made image (runs 08000000:1122EE44 and 08000100:55) and the
+// A folder with a copy of a clean hand-made image (runs 08000000:1122EE44 and 08000100:55) and the
 // 3072-bit test key pair as PEM files.
 class HexCommands : public ::testing::Test {
 protected:
     HexCommands() {
-        fs::copy_file(fs::path(OSTREL_TEST_DATA_DIR) / "intel_hex" / "data_after_eof.hex", image_);
+        fs::copy_file(fs::path(OSTREL_TEST_DATA_DIR) / "intel_hex" / "two_runs.hex", image_);
         for (const KnownAnswer& key : read_known_answers("signature_test_keys.txt")) {
             if (key.at("name") != "rsa3072") continue;
             write_text_file(private_key_, with_line_feeds(key.at("private_key")));

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <random>
 
+#include "core/error.h"
 #include "intel_hex_test_support.h"
 #include "openssl_reference.h"
 
@@ -15,49 +16,87 @@ namespace {
 namespace fs = std::filesystem;
 using testing::runs_text;
 
-// Every row of the table: its extensions name it whatever their case, an image written in it
-// reads back with the same bytes and start address, and a signature file gives back the
-// signature; the dialogs offer every row's filter, then all files.
-TEST(FirmwareFormats, EveryRowReadsWhatItWrites) {
-    testing::ScratchFolder folder("firmware_formats");
+constexpr std::uint32_t FIRST = 0x08000000;
+
+FirmwareImage sample_image() {
     std::mt19937 generator(23);
     FirmwareImage image;
-    image.write(0x08000000, testing::random_bytes(generator, 70000));
+    image.write(FIRST, testing::random_bytes(generator, 70000));
     image.write(0x0803FFF0, testing::random_bytes(generator, 40));
-    image.write(0xFFFFFFF0, testing::random_bytes(generator, 16));
+    image.write(0x0810FFF0, testing::random_bytes(generator, 16));
     image.set_start_address(StartAddress{StartAddress::Kind::Linear, 0x08000101});
+    return image;
+}
+
+// Every row of the table: its extensions name it whatever their case, an image written in it
+// reads back with the same bytes (a raw binary: the image's span, FF in its gaps, from the base
+// given) and start address where the format has one, and a signature file gives back the
+// signature; the window's dialogs offer the rows it signs, then all files.
+TEST(FirmwareFormats, EveryRowReadsWhatItWrites) {
+    testing::ScratchFolder folder("firmware_formats");
+    std::mt19937 generator(5);
+    const FirmwareImage image = sample_image();
     const Bytes signature = testing::random_bytes(generator, 256);
     const std::vector<std::string_view> filters = firmware_dialog_filters();
-    ASSERT_EQ(filters.size(), firmware_formats().size() + 1);
     EXPECT_EQ(filters.back(), "所有文件 (*.*)");
 
-    for (std::size_t row = 0; row < firmware_formats().size(); ++row) {
-        const FirmwareFormat& format = firmware_formats()[row];
+    for (const FirmwareFormat& format : firmware_formats()) {
         SCOPED_TRACE(std::string(format.name));
-        EXPECT_EQ(filters[row], format.dialog_filter);
+        EXPECT_EQ(&firmware_format_named(format.key), &format);
+        EXPECT_EQ(std::count(filters.begin(), filters.end(), format.dialog_filter), format.dialog_filter.empty() ? 0 : 1);
         for (const std::string_view extension : format.extensions) {
             std::string upper(extension);
             std::transform(upper.begin(), upper.end(), upper.begin(), [](char c) { return static_cast<char>(std::toupper(c)); });
             EXPECT_EQ(firmware_format_named_by("app" + upper), &format);
-            EXPECT_EQ(&firmware_format_of(fs::path("folder") / ("app" + std::string(extension))), &format);
+            EXPECT_EQ(written_extension(format, "app" + upper), extension);
         }
         const fs::path image_file = folder.path() / ("image" + std::string(format.extensions.front()));
         write_firmware_file(format, image, image_file);
-        const FirmwareImage read = read_firmware_file(image_file);
-        EXPECT_EQ(runs_text(read), runs_text(image));
-        EXPECT_EQ(read.start_address(), image.start_address());
+        EXPECT_EQ(&firmware_format_of(image_file), &format) << "its content and name agree";
+        const FirmwareImage read = read_firmware_file(image_file, {nullptr, {FIRST}});
+        if (format.key == "bin") {
+            const std::vector<ImageRun> runs = image.runs();
+            const std::uint64_t span = runs.back().start + runs.back().length - FIRST;
+            EXPECT_EQ(read.runs(), (std::vector<ImageRun>{{FIRST, span}}));
+            EXPECT_EQ(extract_bin_data(read, FIRST, span), extract_bin_data(image, FIRST, span));
+        } else {
+            EXPECT_EQ(runs_text(read), runs_text(image));
+            EXPECT_EQ(read.start_address(), image.start_address());
+        }
 
-        const fs::path signature_file = folder.path() / format.signature_file_name;
+        const fs::path signature_file = folder.path() / ("signature" + std::string(format.extensions.front()));
         AtomicFile out(signature_file);
         format.write_signature(out, signature);
         out.commit();
         EXPECT_EQ(read_signature_file(signature_file), signature);
-        EXPECT_EQ(signed_image_path(format, image_file, folder.path()),
-                  folder.path() / ("image_signed" + std::string(format.extensions.front())));
     }
-    // A name no format calls its own is read as Intel HEX, as every image has been so far.
-    EXPECT_EQ(firmware_format_named_by("app.bin"), nullptr);
-    EXPECT_EQ(firmware_format_of("app.bin").key, "hex");
+}
+
+// The content decides a file's format, the name breaks the tie, and --format overrides both.
+TEST(FirmwareFormats, ContentDecidesAndTheNameBreaksTheTie) {
+    testing::ScratchFolder folder("firmware_format_detection");
+    const struct {
+        const char* name;
+        const char* content;
+        const char* format;
+    } cases[] = {
+        {"app.hex", ":00000001FF\n", "hex"},
+        {"app.txt", "\xEF\xBB\xBF  :00000001FF\n", "hex"},
+        {"app.dat", "S9030000FC\n", "srec"},
+        {"app.s19", "s9030000fc\n", "srec"},
+        {"app.s19", "not a record", "srec"},  // a text format's name keeps it: its reader says what is wrong
+        {"app.hex", "S9030000FC\n", "srec"},
+        {"app.bin", ":looks like a record", "bin"},
+        {"app.img", "\x7F" "ELF", "bin"},
+        {"app", "", "bin"},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = folder.path() / c.name;
+        testing::write_text_file(file, c.content);
+        EXPECT_EQ(firmware_format_of(file).key, c.format) << c.name << ": " << c.content;
+        EXPECT_EQ(&firmware_format_of(file, &firmware_format_named("bin")), &firmware_format_named("bin"));
+    }
+    EXPECT_THROW(firmware_format_named("elf"), Error);
 }
 
 }  // namespace

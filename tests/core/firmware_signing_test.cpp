@@ -74,12 +74,12 @@ protected:
     FirmwareSigningTest() { fs::copy_file(DATA_FOLDER / "data_after_eof.hex", image_); }
 
     FirmwareSigningRequest signing(const Scheme& scheme, FirmwareSigningRange range = {START, LENGTH, FILL}) const {
-        return {image_, range, scheme.settings, scheme.keys.private_key, {}};
+        return {image_, {}, range, scheme.settings, scheme.keys.private_key, {}};
     }
 
     FirmwareVerificationRequest verification(const Scheme& scheme, const fs::path& image,
                                              std::uint64_t start = START, std::uint64_t length = LENGTH) const {
-        return {image, {start, length, folder_.path() / "signature.hex"}, scheme.settings, scheme.keys.public_key};
+        return {image, {}, {start, length, folder_.path() / "signature.hex"}, scheme.settings, scheme.keys.public_key};
     }
 
     VerificationOutcome outcome_of(const FirmwareVerificationRequest& request) const {

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +34,13 @@ void type(QDialog& dialog, const QString& name, const QString& text) {
     QTest::keyClicks(field, text);
 }
 
+QStringList runs_listed(QDialog& dialog) {
+    QStringList rows;
+    const auto* list = dialog.findChild<QListWidget*>("image_runs_list");
+    for (int row = 0; row < list->count(); ++row) rows << list->item(row)->text();
+    return rows;
+}
+
 void press(QDialog& dialog, const QString& button) {
     QTest::mouseClick(dialog.findChild<QPushButton*>(button), Qt::LeftButton);
 }
@@ -44,12 +52,46 @@ class HexParamsDialogsTest : public QObject {
 private slots:
     void signing_dialog_offers_three_hex_prefixes() {
         RecordingDialogService dialogs;
-        HexSignParamsDialog dialog(dialogs, nullptr);
+        HexSignParamsDialog dialog(dialogs, ostrel::FirmwareImage{}, nullptr);
         QCOMPARE(dialog.windowTitle(), QString("签名参数设置"));
-        QCOMPARE(dialog.size(), QSize(400, 250));
+        QCOMPARE(dialog.width(), 400);
         for (const QString name : {"sign_start_entry", "sign_length_entry", "sign_fill_entry"}) {
             QCOMPARE(entry(dialog, name)->text(), QString("0x"));
         }
+        QCOMPARE(runs_listed(dialog), QStringList{"(映像中没有数据)"});
+    }
+
+    // The image's runs are listed; picking one fills the start and the length, not the fill address.
+    void signing_dialog_lists_the_runs_and_a_pick_fills_the_range() {
+        ostrel::FirmwareImage image;
+        image.write(0x08000000, ostrel::Bytes(0x100, 0xAB));
+        image.write(0x08010000, ostrel::Bytes(0x10, 0xCD));
+        RecordingDialogService dialogs;
+        HexSignParamsDialog dialog(dialogs, image, nullptr);
+        dialog.show();
+        QCOMPARE(runs_listed(dialog), (QStringList{"0x08000000-0x080000FF 256", "0x08010000-0x0801000F 16"}));
+        auto* list = dialog.findChild<QListWidget*>("image_runs_list");
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+        QCOMPARE(entry(dialog, "sign_start_entry")->text(), QString("0x08010000"));
+        QCOMPARE(entry(dialog, "sign_length_entry")->text(), QString("0x00000010"));
+        QCOMPARE(entry(dialog, "sign_fill_entry")->text(), QString("0x"));
+        type(dialog, "sign_fill_entry", "0x08020000");
+        press(dialog, "ok_button");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.range().start, 0x08010000u);
+        QCOMPARE(dialog.range().length, 0x10u);
+    }
+
+    // An image of very many runs lists the first ones and counts the rest.
+    void signing_dialog_counts_the_runs_it_does_not_list() {
+        ostrel::FirmwareImage image;
+        const int runs = HexSignParamsDialog::LISTED_RUNS + 5;
+        for (int i = 0; i < runs; ++i) image.write(static_cast<std::uint32_t>(2 * i), ostrel::Bytes{0x01});
+        RecordingDialogService dialogs;
+        HexSignParamsDialog dialog(dialogs, image, nullptr);
+        const QStringList listed = runs_listed(dialog);
+        QCOMPARE(listed.size(), HexSignParamsDialog::LISTED_RUNS + 1);
+        QCOMPARE(listed.back(), QString("… 另有5段未列出"));
     }
 
     void signing_dialog_refusals_keep_it_open_data() {
@@ -67,7 +109,7 @@ private slots:
         QFETCH(QString, fill);
         QFETCH(QString, refusal);
         RecordingDialogService dialogs;
-        HexSignParamsDialog dialog(dialogs, nullptr);
+        HexSignParamsDialog dialog(dialogs, ostrel::FirmwareImage{}, nullptr);
         dialog.show();
         type(dialog, "sign_start_entry", start);
         type(dialog, "sign_length_entry", length);
@@ -130,7 +172,8 @@ private slots:
         const RecordingDialogService::Shown& browse = dialogs.shown.back();
         QCOMPARE(browse.kind, Kind::OpenFile);
         QCOMPARE(browse.title, QString("选择签名文件"));
-        QCOMPARE(browse.request.filters, (QStringList{"Hex文件 (*.hex)", "所有文件 (*.*)"}));
+        QCOMPARE(browse.request.filters,
+                 (QStringList{"Hex文件 (*.hex)", "S-record文件 (*.s19 *.s28 *.s37 *.srec *.mot)", "所有文件 (*.*)"}));
         QCOMPARE(QDir(browse.request.directory), QDir(folder.path()));
         QCOMPARE(entry(dialog, "signature_file_entry")->text(), QDir::toNativeSeparators(signature));
         press(dialog, "browse_button");  // cancelled: the path stays
@@ -147,7 +190,7 @@ private slots:
 
     void cancel_closes_without_accepting() {
         RecordingDialogService dialogs;
-        HexSignParamsDialog dialog(dialogs, nullptr);
+        HexSignParamsDialog dialog(dialogs, ostrel::FirmwareImage{}, nullptr);
         dialog.show();
         press(dialog, "cancel_button");
         QVERIFY(!dialog.isVisible());

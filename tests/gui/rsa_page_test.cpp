@@ -125,7 +125,8 @@ struct RsaTab : PageFixture {
         bench.dialogs.open_answers.push_back(path);
         if (parameters) bench.dialogs.dialog_answers.push_back(std::move(parameters));
         driver.press(button);
-        if (work(work_name)->running()) QVERIFY(finished.wait(60000));
+        // Signing reads the image, then signs it: a second work starts when the first one ends.
+        while (work(work_name)->running()) QVERIFY(finished.wait(60000));
     }
     void sign_file(const QString& image, const QString& start, const QString& length, const QString& fill) {
         run_file_flow("select_sign_file_button", image,
@@ -536,7 +537,8 @@ private slots:
         tab.sign_file(image, "0x08000000", "200", "0x08000200");
         QCOMPARE(tab.kinds_shown(), (QStringList{"选择Hex文件", "签名参数设置", "成功"}));
         const RecordingDialogService::Shown& open = tab.bench.dialogs.shown.front();
-        QCOMPARE(open.request.filters, (QStringList{"Hex文件 (*.hex)", "所有文件 (*.*)"}));
+        QCOMPARE(open.request.filters,
+                 (QStringList{"Hex文件 (*.hex)", "S-record文件 (*.s19 *.s28 *.s37 *.srec *.mot)", "所有文件 (*.*)"}));
         tab.expect_last_box(Kind::Information, "成功",
                             "签名生成完成！\n生成文件：\n• signature.hex\n• app_signed.hex\n\n文件位置：" +
                                 QDir::toNativeSeparators(QDir(folder.path()).absolutePath()));
@@ -595,6 +597,57 @@ private slots:
         QVERIFY(QFileInfo::exists(folder.filePath("boot_signed.hex")));
     }
 
+    // An S-record image is signed into S-record files with its own extension, and the signature
+    // file beside it is the one the verification offers.
+    void an_srecord_image_is_signed_and_verified_in_its_own_format() {
+        QTemporaryDir folder;
+        QVERIFY(QFile::copy(OSTREL_TEST_DATA_DIR "/srecord/app.s19", folder.filePath("app.s19")));
+        RsaTab tab;
+        tab.paste_keys(rsa_2048_keys());
+        tab.sign_file(folder.filePath("app.s19"), "0x1000", "0x80", "0x2000");
+        tab.expect_last_box(Kind::Information, "成功",
+                            "签名生成完成！\n生成文件：\n• signature.s19\n• app_signed.s19\n\n文件位置：" +
+                                QDir::toNativeSeparators(QDir(folder.path()).absolutePath()));
+        QVERIFY(read_file(folder.filePath("app_signed.s19")).startsWith("S0"));
+
+        QString offered;
+        tab.run_file_flow("select_verify_file_button", folder.filePath("app_signed.s19"), [&offered](QDialog& dialog) {
+            offered = dialog.findChild<QLineEdit*>("signature_file_entry")->text();
+            fill_and_accept({{"verify_start_entry", "0x1000"}, {"verify_length_entry", "0x80"}})(dialog);
+        });
+        QCOMPARE(offered, QDir::toNativeSeparators(folder.filePath("signature.s19")));
+        QCOMPARE(tab.label("file_verify_result_label"), QString("✓ 签名验证成功"));
+    }
+
+    // What the reader found is asked about before anything is written: "No" writes nothing,
+    // "Yes" signs as asked.
+    void an_image_with_findings_is_signed_only_when_the_user_agrees() {
+        QTemporaryDir folder;
+        QByteArray text = read_file(OSTREL_TEST_DATA_DIR "/srecord/app.s19");
+        text.replace("1E1FDC", "1E1FDD");  // the first data record's checksum, line 2
+        const QString image = write_file(folder.filePath("app.s19"), text);
+        RsaTab tab;
+        tab.paste_keys(rsa_2048_keys());
+        tab.bench.dialogs.shown.clear();
+        tab.sign_file(image, "0x1000", "0x80", "0x2000");
+        QCOMPARE(tab.kinds_shown(), (QStringList{"选择Hex文件", "签名参数设置", "映像检查"}));
+        const RecordingDialogService::Shown& question = tab.bench.dialogs.shown.back();
+        QCOMPARE(question.kind, Kind::Question);
+        QVERIFY2(question.text.contains("第2行"), qPrintable(question.text));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{"app.s19"});
+
+        tab.bench.dialogs.question_answers.push_back(true);
+        tab.sign_file(image, "0x1000", "0x80", "0x2000");
+        QCOMPARE(tab.bench.dialogs.last_message()->title, QString("成功"));
+        QVERIFY(QFileInfo::exists(folder.filePath("app_signed.s19")));
+
+        // A range that holds no byte of the image is a finding too.
+        tab.bench.dialogs.shown.clear();
+        tab.sign_file(image, "0x4000", "0x10", "0x5000");
+        QVERIFY2(tab.bench.dialogs.last_message()->text.contains("签名范围内没有任何数据"),
+                 qPrintable(tab.bench.dialogs.last_message()->text));
+    }
+
     void firmware_flows_that_stop_early_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("file");  // in the test folder; empty: the file dialog is cancelled
@@ -612,7 +665,7 @@ private slots:
         QTest::newRow("sign, no key") << sign << "app.HEX" << false << true
                                       << QStringList{"选择Hex文件", "签名参数设置", "错误"} << "请先生成或输入私钥";
         QTest::newRow("sign, broken image before the key") << sign << "broken.hex" << false << true
-                                                           << QStringList{"选择Hex文件", "签名参数设置", "错误"}
+                                                           << QStringList{"选择Hex文件", "错误"}
                                                            << "签名处理失败: 解析Hex文件失败: 第1行：…";
         QTest::newRow("verify, no file") << verify << "" << true << true << QStringList{"选择验证文件"} << "";
         QTest::newRow("verify, dialog closed") << verify << "app.hex" << true << false
@@ -691,7 +744,9 @@ private slots:
         tab.driver.press("select_sign_file_button");
         QVERIFY(tab.work("file_signing_work")->running());
         tab.driver.press("select_sign_file_button");
-        QVERIFY(finished.wait(60000));
+        QVERIFY(tab.work("file_signing_work")->running());
+        tab.driver.press("select_sign_file_button");
+        while (tab.work("file_signing_work")->running()) QVERIFY(finished.wait(60000));
         QCOMPARE(tab.kinds_shown(), (QStringList{"选择Hex文件", "签名参数设置", "成功"}));
     }
 };

@@ -125,7 +125,11 @@ private slots:
         const QString image = write_file(folder.filePath(QStringLiteral("app.hex")), ":00000001FF\n");
         write_file(folder.filePath(QStringLiteral("signature.hex")), ":00000001FF\n");
         RecordingDialogService dialogs;
-        HexSignParamsDialog signing(dialogs, nullptr);
+        ostrel::FirmwareImage runs;
+        runs.write(0x08000000, ostrel::Bytes(0x8000, 0x11));
+        runs.write(0x08010000, ostrel::Bytes(0x400, 0x22));
+        runs.write(0x0801FF00, ostrel::Bytes(0x40, 0x33));
+        HexSignParamsDialog signing(dialogs, runs, nullptr);
         signing.show();
         HexVerifyParamsDialog verification(dialogs, image, nullptr);
         verification.show();

@@ -1,8 +1,8 @@
 #include "core/firmware/firmware_file_choice.h"
 
-#include <vector>
 #include <cstdint>
 #include <system_error>
+#include <vector>
 
 #include "core/error_prefix.h"
 #include "core/files/input_stream.h"
@@ -17,10 +17,16 @@ constexpr std::size_t MESSAGE_FILE_CHUNK = 64 * 1024;
 
 }  // namespace
 
-bool is_firmware_image_name(const std::filesystem::path& path) { return firmware_format_named_by(path) != nullptr; }
+bool is_firmware_image_name(const std::filesystem::path& path) {
+    const FirmwareFormat* format = firmware_format_named_by(path);
+    return format != nullptr && !format->dialog_filter.empty();
+}
 
 std::optional<std::filesystem::path> existing_signature_file(const std::filesystem::path& image_path) {
-    const std::filesystem::path candidate = image_path.parent_path() / firmware_format_of(image_path).signature_file_name;
+    const FirmwareFormat* format = firmware_format_named_by(image_path);
+    if (format == nullptr) return std::nullopt;
+    const std::filesystem::path candidate =
+        image_path.parent_path() / std::filesystem::u8path("signature" + written_extension(*format, image_path));
     std::error_code ec;
     if (!std::filesystem::is_regular_file(candidate, ec)) return std::nullopt;
     return candidate;

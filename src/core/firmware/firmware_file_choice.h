@@ -17,8 +17,8 @@ inline constexpr std::string_view SIGNATURE_FILE_DIALOG_TITLE = "选择签名文
 // The warning box of a signing flow started on a file that is not an image.
 inline constexpr std::string_view NOT_A_HEX_FILE_WARNING = "请选择.hex格式的文件";
 
-// Whether the file's name is that of a firmware image: it ends in an extension of a format of the
-// table (".hex"), letter case ignored.
+// Whether the file's name is that of a firmware image the window signs: it ends in an extension of
+// a format the window offers (".hex", ".s19", ".srec", ...), letter case ignored.
 bool is_firmware_image_name(const std::filesystem::path& path);
 
 // The signature file the verification dialog offers: the image format's signature file
@@ -32,6 +32,7 @@ std::string load_message_file(const std::filesystem::path& path);
 // The busy dialogs of the two flows, shown when one runs longer than a moment.
 inline constexpr std::string_view FILE_SIGNING_BUSY_TITLE = "Hex文件签名";
 inline constexpr std::string_view FILE_SIGNING_BUSY_TEXT = "正在签名Hex文件，请稍候…";
+inline constexpr std::string_view FILE_READING_BUSY_TEXT = "正在读取映像文件，请稍候…";
 inline constexpr std::string_view FILE_VERIFICATION_BUSY_TITLE = "Hex文件签名验证";
 inline constexpr std::string_view FILE_VERIFICATION_BUSY_TEXT = "正在验证Hex文件签名，请稍候…";
 

@@ -19,8 +19,25 @@ std::uint32_t FirmwareImage::next_with(const std::vector<std::uint64_t>& held, s
     return PAGE_SIZE;
 }
 
-void FirmwareImage::write(std::uint32_t address, ByteView bytes) {
+std::string finding_text(const ImageFinding& finding) {
+    if (finding.first_line == 0) return finding.what;
+    return "第" + std::to_string(finding.first_line) + "行起：" + finding.what + "（共" + std::to_string(finding.count) +
+           "处）";
+}
+
+void FirmwareImage::note(std::string_view what, std::size_t line) {
+    for (ImageFinding& finding : findings_) {
+        if (finding.what == what) {
+            ++finding.count;
+            return;
+        }
+    }
+    findings_.push_back({std::string(what), line, 1});
+}
+
+bool FirmwareImage::write(std::uint32_t address, ByteView bytes) {
     if (!fits_address_space(address, bytes.size())) throw Error("写入地址超出32位地址空间");
+    bool replaced_other = false;
     std::size_t done = 0;
     auto hint = pages_.end();
     while (done < bytes.size()) {
@@ -31,11 +48,18 @@ void FirmwareImage::write(std::uint32_t address, ByteView bytes) {
         // Consecutive pages of one write follow each other in the map.
         if (hint == pages_.end() || hint->first != number) hint = pages_.try_emplace(hint, number);
         Page& page = hint->second;
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(done), count, page.bytes.begin() + offset);
+        const auto incoming = bytes.begin() + static_cast<std::ptrdiff_t>(done);
+        if (page.count > 0 && !replaced_other) {
+            for (std::uint32_t k = 0; k < count && !replaced_other; ++k) {
+                replaced_other = page.holds(offset + k) && page.bytes[offset + k] != incoming[k];
+            }
+        }
+        std::copy_n(incoming, count, page.bytes.begin() + offset);
         byte_count_ += page.hold(offset, offset + count);
         done += count;
         ++hint;
     }
+    return replaced_other;
 }
 
 std::uint32_t FirmwareImage::Page::hold(std::uint32_t from, std::uint32_t to) {
@@ -102,6 +126,19 @@ void FirmwareImage::for_each_run(const std::function<void(const ImageRun&)>& vis
         }
     }
     if (run) visit(*run);
+}
+
+bool FirmwareImage::holds_any(std::uint64_t start, std::uint64_t length) const {
+    if (length == 0 || start >= ADDRESS_SPACE_END) return false;
+    const std::uint64_t end = std::min(start + length, ADDRESS_SPACE_END);
+    for (auto it = pages_.lower_bound(static_cast<std::uint32_t>(start >> PAGE_BITS));
+         it != pages_.end() && (std::uint64_t{it->first} << PAGE_BITS) < end; ++it) {
+        const std::uint64_t page_start = std::uint64_t{it->first} << PAGE_BITS;
+        const auto from = static_cast<std::uint32_t>(std::max(start, page_start) - page_start);
+        const auto to = static_cast<std::uint32_t>(std::min(end, page_start + PAGE_SIZE) - page_start);
+        if (it->second.held.empty() || next_with(it->second.held, from, true) < to) return true;
+    }
+    return false;
 }
 
 std::vector<ImageRun> FirmwareImage::runs() const {

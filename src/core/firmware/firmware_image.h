@@ -6,6 +6,8 @@
 #include <map>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/bytes.h"
@@ -41,7 +43,33 @@ struct StartAddress {
     Kind kind = Kind::Linear;
     std::uint32_t value = 0;  // Segmented: CS << 16 | IP
     friend bool operator==(const StartAddress&, const StartAddress&) = default;
+
+    // The address it names: CS × 16 + IP for a segmented one.
+    std::uint32_t linear() const { return kind == Kind::Segmented ? (value >> 16) * 16 + (value & 0xFFFF) : value; }
 };
+
+// Something a careful reader would question in an image file that was read all the same (a wrong
+// checksum, a record skipped, data after the end record, overlapping records with different
+// bytes, an empty image): what it is, where it was first seen and how often.
+struct ImageFinding {
+    std::string what;
+    std::size_t first_line = 0;  // 0: not bound to a line
+    std::uint64_t count = 0;
+    friend bool operator==(const ImageFinding&, const ImageFinding&) = default;
+};
+
+// What readers note, in the same words for every format.
+namespace image_findings {
+inline constexpr std::string_view WRONG_CHECKSUM = "校验和错误的记录";
+inline constexpr std::string_view SKIPPED_RECORD = "被跳过的记录（其后的数据可能落在别处）";
+inline constexpr std::string_view DATA_AFTER_END = "结束记录之后的数据";
+inline constexpr std::string_view OVERLAPPING_BYTES = "重叠且内容不同的记录（以后出现的为准）";
+inline constexpr std::string_view COUNT_MISMATCH = "记录数与计数记录不符";
+inline constexpr std::string_view EMPTY_IMAGE = "映像中没有任何数据";
+}  // namespace image_findings
+
+// "第3行起：校验和错误的记录（共2处）", or the finding alone when it has no line.
+std::string finding_text(const ImageFinding& finding);
 
 // The bytes of a firmware image by absolute 32-bit address, most addresses usually empty.
 // Held as aligned pages of PAGE_SIZE addresses that hold at least one byte, each with a mask of
@@ -51,9 +79,9 @@ struct StartAddress {
 class FirmwareImage {
 public:
     // Puts bytes at address, address + 1, ...; a byte already at one of those addresses is
-    // replaced (later bytes win). Throws Error when the bytes would pass the top of the address
-    // space.
-    void write(std::uint32_t address, ByteView bytes);
+    // replaced (later bytes win). Returns whether one of those replaced held another value. Throws
+    // Error when the bytes would pass the top of the address space.
+    bool write(std::uint32_t address, ByteView bytes);
 
     // Copies the bytes at start, start + 1, ... into out; an address the image lacks leaves its
     // byte of out as it was.
@@ -65,11 +93,21 @@ public:
     std::vector<ImageRun> runs() const;
 
     std::uint64_t byte_count() const { return byte_count_; }
+    // Whether any address from start to start + length - 1 holds a byte.
+    bool holds_any(std::uint64_t start, std::uint64_t length) const;
     bool empty() const { return byte_count_ == 0; }
 
     // The start address a loader jumps to, carried into every copy of the image.
     const std::optional<StartAddress>& start_address() const { return start_address_; }
     void set_start_address(std::optional<StartAddress> start) { start_address_ = start; }
+
+    // The header text some formats carry (an S-record's S0), kept for the image's summary and copies.
+    const std::string& header() const { return header_; }
+    void set_header(std::string header) { header_ = std::move(header); }
+
+    // What its reader noted, in the order first seen; each kind once, with its count.
+    const std::vector<ImageFinding>& findings() const { return findings_; }
+    void note(std::string_view what, std::size_t line);
 
 private:
     static constexpr std::uint32_t PAGE_BITS = 12;
@@ -92,6 +130,8 @@ private:
     Pages pages_;
     std::uint64_t byte_count_ = 0;
     std::optional<StartAddress> start_address_;
+    std::string header_;
+    std::vector<ImageFinding> findings_;
 };
 
 // The longest range extract_bin_data holds in memory: far beyond any flash an Intel HEX image

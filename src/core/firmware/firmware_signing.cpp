@@ -1,7 +1,6 @@
 #include "core/firmware/firmware_signing.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <algorithm>
 #include <memory>
 #include <system_error>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "core/error_prefix.h"
 #include "core/files/atomic_file.h"
 #include "core/firmware/firmware_image.h"
+#include "core/firmware/image_summary.h"
 #include "core/text/hex_numbers.h"
 #include "core/text/utf8.h"
 
@@ -22,18 +22,18 @@ namespace fs = std::filesystem;
 constexpr std::string_view SIGNING_PREFIX = "签名处理失败: ";
 constexpr std::string_view VERIFICATION_PREFIX = FIRMWARE_CHECK_FAILURE_PREFIX;
 
-// "保存signature.hex文件失败: " and "创建signed.hex文件失败: " in the format's names.
-std::string signature_file_failure(const FirmwareFormat& format) {
-    return "保存" + std::string(format.signature_file_name) + "文件失败: ";
+// "保存signature.hex文件失败: " and "创建signed.hex文件失败: " with the files' extension.
+std::string signature_file_failure(const fs::path& signature_file) {
+    return "保存signature" + path_text(signature_file.extension()) + "文件失败: ";
 }
-std::string signed_image_failure(const FirmwareFormat& format) {
-    return "创建signed" + std::string(format.extensions.front()) + "文件失败: ";
+std::string signed_image_failure(const fs::path& signed_image) {
+    return "创建signed" + path_text(signed_image.extension()) + "文件失败: ";
 }
 
 // The signature file, written but not yet in place.
 std::unique_ptr<AtomicFile> prepared_signature_file(const FirmwareFormat& format, ByteView signature,
                                                     const fs::path& path) {
-    return with_error_prefix(signature_file_failure(format), [&] {
+    return with_error_prefix(signature_file_failure(path), [&] {
         if (signature.size() > format.longest_signature) {
             throw Error("签名过长: " + std::to_string(signature.size()) + " 字节");
         }
@@ -46,19 +46,13 @@ std::unique_ptr<AtomicFile> prepared_signature_file(const FirmwareFormat& format
 // The signed image, written but not yet in place: `image` with the signature at the fill address.
 std::unique_ptr<AtomicFile> prepared_signed_image(const FirmwareFormat& format, FirmwareImage& image,
                                                   ByteView signature, std::uint64_t fill_address, const fs::path& path) {
-    return with_error_prefix(signed_image_failure(format), [&] {
+    return with_error_prefix(signed_image_failure(path), [&] {
         if (!fits_address_space(fill_address, signature.size())) throw Error("签名填充位置超出32位地址空间");
         if (!signature.empty()) image.write(static_cast<std::uint32_t>(fill_address), signature);
         auto file = std::make_unique<AtomicFile>(path);
-        format.write_image(*file, image);
+        format.write_image(*file, image, {});
         return file;
     });
-}
-
-std::string address_text(std::uint64_t address) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%08" PRIX64, address);
-    return text;
 }
 
 // "0x{first}-0x{last}" of a range that is not empty.
@@ -111,19 +105,47 @@ FirmwareSigningRange read_signing_parameters(std::string_view start_text, std::s
     return {values[0], values[1], values[2]};
 }
 
-FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& request) {
-    const FirmwareSigningRange& range = request.range;
-    const fs::path folder = request.output_folder.empty() ? request.image_path.parent_path() : request.output_folder;
-    const FirmwareFormat& format = firmware_format_of(request.image_path);
-    FirmwareSigningResult result;
-    result.signature_path = folder / format.signature_file_name;
-    result.signed_image_path = signed_image_path(format, request.image_path, folder);
+ImageToSign read_image_to_sign(const std::filesystem::path& path, const ImageFileOptions& options) {
+    return with_error_prefix(SIGNING_PREFIX, [&] {
+        const FirmwareFormat& format = firmware_format_of(path, options.format);
+        ImageFileOptions read = options;
+        read.format = &format;
+        return ImageToSign{&format, read_firmware_file(path, read)};
+    });
+}
 
-    FirmwareImage image;
+std::vector<ImageFinding> signing_findings(const ImageToSign& image, const FirmwareSigningRange& range) {
+    std::vector<ImageFinding> findings = image.image.findings();
+    const bool empty_image = std::any_of(findings.begin(), findings.end(), [](const ImageFinding& finding) {
+        return finding.what == image_findings::EMPTY_IMAGE;
+    });
+    if (!empty_image && !image.image.holds_any(range.start, range.length)) {
+        findings.push_back({std::string(EMPTY_RANGE_FINDING), 0, 1});
+    }
+    return findings;
+}
+
+std::string sign_anyway_question(const std::vector<ImageFinding>& findings) {
+    std::string text = "映像有需要注意之处：";
+    for (const ImageFinding& finding : findings) text += "\n• " + finding_text(finding);
+    return text + "\n\n仍要签名吗？";
+}
+
+FirmwareSigningResult sign_firmware_image(const FirmwareSigningRequest& request, ImageToSign to_sign) {
+    const FirmwareSigningRange& range = request.range;
+    const FirmwareFormat& format = *to_sign.format;
+    const fs::path folder = request.output_folder.empty() ? request.image_path.parent_path() : request.output_folder;
+    const std::string extension = written_extension(format, request.image_path);
+    FirmwareSigningResult result;
+    result.signature_path = folder / fs::u8path("signature" + extension);
+    fs::path signed_name = request.image_path.stem();
+    signed_name += fs::u8path("_signed" + extension);
+    result.signed_image_path = folder / signed_name;
+
+    FirmwareImage& image = to_sign.image;
     Bytes signature;
     {
         const Bytes data = with_error_prefix(SIGNING_PREFIX, [&] {
-            image = read_firmware_file(request.image_path);
             refuse_replacing_image(request.image_path, result.signature_path);
             refuse_replacing_image(request.image_path, result.signed_image_path);
             return extract_bin_data(image, range.start, range.length);
@@ -147,15 +169,19 @@ FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& req
     return result;
 }
 
+FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& request) {
+    return sign_firmware_image(request, read_image_to_sign(request.image_path, request.image_options));
+}
+
 void save_signature_file(const FirmwareFormat& format, ByteView signature, const std::filesystem::path& output) {
     const auto file = prepared_signature_file(format, signature, output);
-    with_error_prefix(signature_file_failure(format), [&] { file->commit(); });
+    with_error_prefix(signature_file_failure(output), [&] { file->commit(); });
 }
 
 void create_signed_image_file(const FirmwareFormat& format, FirmwareImage image, ByteView signature,
                               std::uint64_t fill_address, const std::filesystem::path& output) {
     const auto file = prepared_signed_image(format, image, signature, fill_address, output);
-    with_error_prefix(signed_image_failure(format), [&] { file->commit(); });
+    with_error_prefix(signed_image_failure(output), [&] { file->commit(); });
 }
 
 FirmwareVerificationRange read_verification_parameters(std::string_view start_text, std::string_view length_text,
@@ -175,7 +201,8 @@ VerificationResult process_hex_file_verification(const FirmwareVerificationReque
     Bytes data, signature;
     try {
         with_error_prefix(VERIFICATION_PREFIX, [&] {
-            data = extract_bin_data(read_firmware_file(request.image_path), range.start, range.length);
+            data = extract_bin_data(read_firmware_file(request.image_path, request.image_options), range.start,
+                                    range.length);
             signature = read_signature_file(range.signature_path);
         });
     } catch (const Error& e) {

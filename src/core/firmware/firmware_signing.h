@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/firmware/firmware_format.h"
 #include "core/firmware/image_range.h"
 #include "core/tools/signature_tool.h"
 #include "core/tools/tool_outcome.h"
 
-// Signing an address range of an Intel HEX firmware image the way the target device checks it,
+// Signing an address range of a firmware image (any format of the table) the way the target device checks it,
 // and checking such a range against a signature file, with the signature page's scheme, keys and
 // labels. The page's dialogs ask for the parameters and call the checks below to decide whether
 // to stay open; the flows do the rest and give the page what to show. Both flows keep no state
@@ -33,6 +34,7 @@ FirmwareSigningRange read_signing_parameters(std::string_view start_text, std::s
 
 struct FirmwareSigningRequest {
     std::filesystem::path image_path;
+    ImageFileOptions image_options;         // the image's format and base when not its own
     FirmwareSigningRange range;
     SignatureSettings settings;            // the page's scheme, curve, hash labels and salt value
     std::string private_key_field;         // as typed
@@ -48,10 +50,32 @@ struct FirmwareSigningResult {
     std::optional<BoxMessage> overlap_warning;
 };
 
-// Reads the image, signs the range's bytes (FF where the image has none) with the page's scheme
-// (RSA hashes by the key's own size, P-256 signatures are r || s), writes the signature file
-// (signature.hex) and the image with the signature at the fill address ({name}_signed.hex) into
-// the output folder, both in the image's format.
+// An image read for signing, and what a careful reader would question in it before it is signed.
+struct ImageToSign {
+    const FirmwareFormat* format = nullptr;
+    FirmwareImage image;
+};
+
+// Reads the image; Error "签名处理失败: {error}" when it cannot be read.
+ImageToSign read_image_to_sign(const std::filesystem::path& path, const ImageFileOptions& options);
+
+inline constexpr std::string_view EMPTY_RANGE_FINDING = "签名范围内没有任何数据";
+
+// What the image's reader noted, then EMPTY_RANGE_FINDING when the range holds no byte of it.
+std::vector<ImageFinding> signing_findings(const ImageToSign& image, const FirmwareSigningRange& range);
+
+// The question the window asks before it signs an image with findings, naming each with its first line.
+std::string sign_anyway_question(const std::vector<ImageFinding>& findings);
+inline constexpr std::string_view SIGN_ANYWAY_TITLE = "映像检查";
+
+// Signs the range's bytes (FF where the image has none) with the page's scheme (RSA hashes by the
+// key's own size, P-256 signatures are r || s), writes the signature file (signature{.ext}) and
+// the image with the signature at the fill address ({name}_signed{.ext}) into the output folder,
+// both in the image's format with the image's extension (signature.hex and {name}_signed.hex for
+// Intel HEX).
+FirmwareSigningResult sign_firmware_image(const FirmwareSigningRequest& request, ImageToSign image);
+
+// read_image_to_sign, then sign_firmware_image.
 // Throws Error with the text of the error box, in the order the steps run:
 //   "签名处理失败: {error}"  (reading the image, the range, or an output that would replace it)
 //   "请先生成或输入私钥"
@@ -90,6 +114,7 @@ FirmwareVerificationRange read_verification_parameters(std::string_view start_te
 
 struct FirmwareVerificationRequest {
     std::filesystem::path image_path;
+    ImageFileOptions image_options;  // the image's format and base when not its own
     FirmwareVerificationRange range;
     SignatureSettings settings;
     std::string public_key_field;  // as typed

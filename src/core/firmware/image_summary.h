@@ -9,9 +9,16 @@
 
 namespace ostrel {
 
-// What an engineer checks before choosing a range: one line per run, "0x{start}-0x{end} {length}"
-// (first and last address as 8 upper-case hex digits, the length in decimal), then "total {bytes}",
-// each handed to `line` as it is made, so that an image of millions of runs needs no list of them.
+// An address or a length as the firmware texts show it: "0x" and at least 8 upper-case hex digits.
+std::string address_text(std::uint64_t address);
+
+// One run: "0x{start}-0x{end} {length}", the first and last address as address_text, the length in decimal.
+std::string run_summary_line(const ImageRun& run);
+
+// What an engineer checks before choosing a range: one run_summary_line per run, then "total {bytes}",
+// then "header: {text}" when the file carried a header (an S-record's S0) and "注意: {finding}"
+// for each finding of its reader; each handed to `line` as it is made, so that an image of
+// millions of runs needs no list of them.
 void for_each_summary_line(const FirmwareImage& image, const std::function<void(std::string_view)>& line);
 
 // The same lines as a list.

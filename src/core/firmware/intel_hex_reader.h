@@ -14,8 +14,10 @@ namespace ostrel {
 // linear (04) record with two data bytes sets its base, which stays until the next record of its
 // own type; a start segment (03) or start linear (05) address record with four data bytes sets
 // the image's start address (the last one wins); every other record, end of file included, is
-// skipped and reading goes on. Checksums
-// are not checked, and a record may leave its checksum out.
+// skipped and reading goes on. A record may leave its checksum out. What a careful reader would
+// question is accepted and noted on the image (image_findings): a wrong checksum, an address or
+// start record of the wrong length or a record of an unknown type (skipped), data after the
+// end-of-file record, data that replaces other bytes.
 // Throws Error with one of:
 //   "第{n}行：Hex文件格式错误，行必须以':'开始"
 //   "第{n}行：Hex记录格式错误"  (a character other than a hex digit, or a record shorter or longer

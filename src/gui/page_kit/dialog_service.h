@@ -45,6 +45,8 @@ public:
     virtual void error(const QString& title, const QString& text) = 0;
     virtual void warning(const QString& title, const QString& text) = 0;
     virtual void information(const QString& title, const QString& text) = 0;
+    // A warning that asks: true when the user answered "Yes"; "No" is preselected.
+    virtual bool question(const QString& title, const QString& text) = 0;
 
     // The chosen path, or an empty text when the user cancelled.
     virtual QString open_file(const FileDialogRequest& request) = 0;

@@ -74,6 +74,11 @@ void QtDialogService::information(const QString& title, const QString& text) {
     QMessageBox::information(parent_, title, text);
 }
 
+bool QtDialogService::question(const QString& title, const QString& text) {
+    return QMessageBox::warning(parent_, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
 QString QtDialogService::open_file(const FileDialogRequest& request) {
     return run_file_dialog(parent_, request, QFileDialog::AcceptOpen);
 }

@@ -16,6 +16,7 @@ public:
     void error(const QString& title, const QString& text) override;
     void warning(const QString& title, const QString& text) override;
     void information(const QString& title, const QString& text) override;
+    bool question(const QString& title, const QString& text) override;
     QString open_file(const FileDialogRequest& request) override;
     QString save_file(const FileDialogRequest& request) override;
     std::unique_ptr<ProgressDialog> open_progress(const ProgressRequest& request,

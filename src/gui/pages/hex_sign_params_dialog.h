@@ -1,16 +1,23 @@
 #pragma once
 
+#include "core/firmware/firmware_image.h"
 #include "core/firmware/firmware_signing.h"
 #include "gui/pages/parameter_dialog.h"
+
+class QListWidget;
 
 namespace ostrel::gui {
 
 // "签名参数设置": the start address, the length and the signature's place in the signed image,
-// as hex, each pre-filled with "0x". "确定" closes it only when the core reads all three.
+// as hex, each pre-filled with "0x"; below them the image's address runs, and picking one fills
+// the start and the length with it. "确定" closes it only when the core reads all three.
 class HexSignParamsDialog final : public ParameterDialog {
     Q_OBJECT
 public:
-    HexSignParamsDialog(DialogService& dialogs, QWidget* parent);
+    // Runs listed beyond this many are counted in a last row instead.
+    static constexpr int LISTED_RUNS = 1000;
+
+    HexSignParamsDialog(DialogService& dialogs, const FirmwareImage& image, QWidget* parent);
 
     // After the dialog was accepted.
     const FirmwareSigningRange& range() const { return range_; }
@@ -18,9 +25,14 @@ public:
     void accept() override;
 
 private:
+    void list_runs(const FirmwareImage& image);
+    void pick_run(int row);
+
     QLineEdit* start_entry_;
     QLineEdit* length_entry_;
     QLineEdit* fill_entry_;
+    QListWidget* runs_list_;
+    std::vector<ImageRun> listed_runs_;
     FirmwareSigningRange range_;
 };
 

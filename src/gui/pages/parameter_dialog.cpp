@@ -34,10 +34,10 @@ FileDialogRequest hex_file_dialog(std::string_view title, const QString& directo
     return request;
 }
 
-ParameterDialog::ParameterDialog(DialogService& dialogs, const QString& title, QWidget* parent)
+ParameterDialog::ParameterDialog(DialogService& dialogs, const QString& title, QWidget* parent, int extra_height)
     : QDialog(parent), dialogs_(dialogs), frame_layout_(new QVBoxLayout), rows_(new QGridLayout) {
     setWindowTitle(title);
-    setFixedSize(WIDTH, HEIGHT);
+    setFixedSize(WIDTH, HEIGHT + extra_height);
     set_product_icon(this);
     paint_white(this);
 

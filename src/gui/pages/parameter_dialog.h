@@ -15,7 +15,7 @@ namespace ostrel::gui {
 // A file dialog of the firmware flows: Intel HEX files offered first, then all files.
 FileDialogRequest hex_file_dialog(std::string_view title, const QString& directory = {});
 
-// What the two firmware parameter dialogs share: a fixed 400 × 250 window with the product's
+// What the two firmware parameter dialogs share: a fixed 400 × 250 window (taller by what a dialog adds below its rows) with the product's
 // icon, a white frame 20 pixels inside it with a bold heading, rows of a caption 18 characters
 // wide and its entry, and the buttons "确定" and "取消". "确定" calls the dialog's accept(),
 // which reads the entries through the core and either closes the dialog or shows the refusal
@@ -23,7 +23,7 @@ FileDialogRequest hex_file_dialog(std::string_view title, const QString& directo
 class ParameterDialog : public QDialog {
     Q_OBJECT
 protected:
-    ParameterDialog(DialogService& dialogs, const QString& title, QWidget* parent);
+    ParameterDialog(DialogService& dialogs, const QString& title, QWidget* parent, int extra_height = 0);
 
     // A row: the caption, then `field` and, when given, `beside` (a note, a button).
     void add_row(const QString& caption, QWidget* field, QWidget* beside = nullptr);

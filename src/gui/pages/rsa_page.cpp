@@ -1,7 +1,10 @@
 #include "gui/pages/rsa_page.h"
 
 #include <exception>
+#include <filesystem>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -393,19 +396,34 @@ void RsaPage::select_sign_file() {
         context_.dialogs().warning(qt_text(WARNING_TITLE), qt_text(NOT_A_HEX_FILE_WARNING));
         return;
     }
-    HexSignParamsDialog parameters(context_.dialogs(), this);
-    if (!context_.dialogs().run_dialog(parameters)) return;
+    const std::filesystem::path image_path = file_path(path);
+    const ProgressRequest busy{.title = qt_text(FILE_SIGNING_BUSY_TITLE),
+                               .text = qt_text(FILE_READING_BUSY_TEXT),
+                               .cancellable = false};
+    sign_file_work_->start(busy, [this, image_path] {
+        auto image = std::make_shared<ImageToSign>(read_image_to_sign(image_path, {}));
+        return PageWorker::Finish([this, image_path, image] { sign_read_image(image_path, image); });
+    });
+}
 
+void RsaPage::sign_read_image(const std::filesystem::path& image_path, const std::shared_ptr<ImageToSign>& image) {
+    HexSignParamsDialog parameters(context_.dialogs(), image->image, this);
+    if (!context_.dialogs().run_dialog(parameters)) return;
     FirmwareSigningRequest request;
-    request.image_path = file_path(path);
+    request.image_path = image_path;
     request.range = parameters.range();
+    const std::vector<ImageFinding> findings = signing_findings(*image, request.range);
+    if (!findings.empty() &&
+        !context_.dialogs().question(qt_text(SIGN_ANYWAY_TITLE), qt_text(sign_anyway_question(findings)))) {
+        return;
+    }
     request.settings = settings();
     request.private_key_field = field_text(rsa_privkey_entry_);
     const ProgressRequest busy{.title = qt_text(FILE_SIGNING_BUSY_TITLE),
                                .text = qt_text(FILE_SIGNING_BUSY_TEXT),
                                .cancellable = false};
-    sign_file_work_->start(busy, [this, request] {
-        FirmwareSigningResult result = process_hex_file_signing(request);
+    sign_file_work_->start(busy, [this, request, image] {
+        FirmwareSigningResult result = sign_firmware_image(request, std::move(*image));
         return PageWorker::Finish([this, result = std::move(result)] {
             context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(result.notice));
             if (result.overlap_warning) context_.show_message(*result.overlap_warning);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <filesystem>
+#include <memory>
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -12,6 +15,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QVBoxLayout;
 
+namespace ostrel {
+struct ImageToSign;
+}
+
 namespace ostrel::gui {
 
 class PageWorker;
@@ -21,7 +28,7 @@ class SectionBody;
 
 // The "RSA" tab: key pairs, signatures and their checks with RSA PKCS#1 v1.5, RSA-PSS, ECDSA on
 // P-256, SM2 (the second curve of ECDSA) and Ed25519, over hex messages; and the two buttons that
-// sign an address range of an Intel HEX firmware image and check one against a signature file.
+// sign an address range of a firmware image (Intel HEX or S-record) and check one against a signature file.
 //
 // The parameter rows of the key generation section belong to the selected scheme and are built
 // anew on every selection, which also empties every field of the page. Key generation and the two
@@ -49,6 +56,8 @@ private:
     void verify_signature();
 
     void select_sign_file();
+    // After the image was read: the parameters, the question about what the reader found, then signing.
+    void sign_read_image(const std::filesystem::path& image_path, const std::shared_ptr<ImageToSign>& image);
     void select_verify_file();
 
     SectionBody* create_key_generation();

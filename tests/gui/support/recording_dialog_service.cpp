@@ -42,6 +42,14 @@ void RecordingDialogService::information(const QString& title, const QString& te
     shown.push_back({Kind::Information, title, text, {}});
 }
 
+bool RecordingDialogService::question(const QString& title, const QString& text) {
+    shown.push_back({Kind::Question, title, text, {}});
+    if (question_answers.empty()) return false;
+    const bool answer = question_answers.front();
+    question_answers.pop_front();
+    return answer;
+}
+
 QString RecordingDialogService::open_file(const FileDialogRequest& request) {
     shown.push_back({Kind::OpenFile, request.title, {}, request});
     return take_answer(open_answers);
@@ -76,7 +84,10 @@ bool RecordingDialogService::run_dialog(QDialog& dialog) {
 
 const RecordingDialogService::Shown* RecordingDialogService::last_message() const {
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
-        if (it->kind == Kind::Error || it->kind == Kind::Warning || it->kind == Kind::Information) return &*it;
+        if (it->kind == Kind::Error || it->kind == Kind::Warning || it->kind == Kind::Information ||
+            it->kind == Kind::Question) {
+            return &*it;
+        }
     }
     return nullptr;
 }

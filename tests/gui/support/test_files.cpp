@@ -13,4 +13,10 @@ QString write_file(const QString& path, const QByteArray& content) {
     return path;
 }
 
+QByteArray read_file(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) QTest::qFail(qPrintable("cannot read " + path), __FILE__, __LINE__);
+    return file.readAll();
+}
+
 }  // namespace ostrel::gui::testing

@@ -9,4 +9,7 @@ namespace ostrel::gui::testing {
 // the file cannot be written.
 QString write_file(const QString& path, const QByteArray& content);
 
+// The whole file at `path`; the running test fails when it cannot be read.
+QByteArray read_file(const QString& path);
+
 }  // namespace ostrel::gui::testing

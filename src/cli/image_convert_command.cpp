@@ -1,0 +1,78 @@
+#include <memory>
+#include <vector>
+
+#include "cli/command.h"
+#include "cli/command_registry.h"
+#include "cli/image_file_options.h"
+#include "core/error.h"
+#include "core/files/atomic_file.h"
+#include "core/firmware/image_conversion.h"
+#include "core/text/hex_numbers.h"
+#include "core/text/input_excerpt.h"
+#include "core/text/utf8.h"
+
+namespace ostrel::cli {
+namespace {
+
+void add_image_convert_command(CommandGroup& root) {
+    struct Options : ImageFileFlags {
+        std::string out;
+        std::string to;
+        std::vector<std::string> range;
+        std::string fill;
+        std::string offset;
+        int address_width = 0;
+        int record_bytes = 16;
+    };
+    auto options = std::make_shared<Options>();
+    CommandGroup image = image_command_group(root);
+    Command convert(image, "convert",
+                    "Writes a firmware image in another format (Intel HEX, Motorola S-record, raw binary), cut to a "
+                    "range, its gaps filled, moved; prints nothing");
+    add_image_file_options(convert, *options, Strictness::Refuses);
+    convert.add_path("--out", options->out, "the file to write (- : standard output)").required();
+    std::vector<std::string> keys;
+    for (const FirmwareFormat& format : firmware_formats()) keys.emplace_back(format.key);
+    convert.add_word_choice("--to", options->to, keys, "the output's format; by default the one its name calls for");
+    const Option range = convert.add_hex_numbers("--range", options->range, 2, "keep only START LENGTH, hexadecimal");
+    const Option fill =
+        convert.add_hex_number("--fill", options->fill, "fill every gap inside the range (or the image's span) with this byte");
+    const Option offset = convert.add_hex_number("--offset", options->offset, "move every address by this much (- for down)");
+    const Option width =
+        convert.add_number("--address-width", options->address_width, 16, 32, "S-record only: 16, 24 or 32 address bits");
+    convert.add_number("--record-bytes", options->record_bytes, 16, 32, "S-record only: 16 or 32 data bytes a record")
+        .show_default();
+    convert.prints([options, range, fill, offset, width] {
+        const FirmwareFormat* to = options->to.empty() ? firmware_format_named_by(options->out)
+                                                       : &firmware_format_named(options->to);
+        if (to == nullptr) usage_mistake("--to: the output's name calls for no format; give --to hex, srec or bin");
+        ImageConversion conversion;
+        if (range.given()) conversion.range = read_address_range(options->range[0], options->range[1]);
+        if (fill.given()) {
+            const std::optional<std::uint64_t> byte = read_unsigned_hex_number(options->fill);
+            if (!byte || *byte > 0xFF) throw Error("填充值必须是一个字节: " + input_excerpt(options->fill));
+            conversion.fill = static_cast<std::uint8_t>(*byte);
+        }
+        if (offset.given()) {
+            const std::optional<HexNumber> moved = read_signed_hex_number(trim_text(options->offset));
+            if (!moved || moved->beyond_64_bits) throw Error("偏移量必须是十六进制数: " + input_excerpt(options->offset));
+            conversion.offset = moved->wrapped();
+        }
+        ImageWriteOptions writing;
+        if (width.given()) writing.address_width = options->address_width;
+        writing.record_bytes = options->record_bytes;
+        if (conversion.fill) writing.fill = *conversion.fill;
+
+        const FirmwareImage input = read_firmware_file(options->image, image_file_options(*options));
+        report_findings(input.findings(), options->strict);
+        refuse_output_over_input(options->image, options->out);
+        write_firmware_file(*to, changes_image(conversion) ? converted_image(input, conversion) : input, options->out,
+                            writing);
+        return Lines{};
+    });
+}
+
+const CommandRegistration registration(165, add_image_convert_command);
+
+}  // namespace
+}  // namespace ostrel::cli

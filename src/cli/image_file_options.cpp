@@ -1,0 +1,63 @@
+#include "cli/image_file_options.h"
+
+#include <iostream>
+#include <optional>
+
+#include "core/error.h"
+#include "core/text/hex_numbers.h"
+#include "core/text/input_excerpt.h"
+
+namespace ostrel::cli {
+namespace {
+
+std::vector<std::string> format_keys() {
+    std::vector<std::string> keys;
+    for (const FirmwareFormat& format : firmware_formats()) keys.emplace_back(format.key);
+    return keys;
+}
+
+}  // namespace
+
+CommandGroup image_command_group(CommandGroup& root) {
+    return root.group("image",
+                      "Firmware images in Intel HEX, Motorola S-record or raw binary: summary, ranges, signing, "
+                      "checking and conversion");
+}
+
+void add_image_file_options(Command& command, ImageFileFlags& flags, Strictness strictness) {
+    command.add_path("image", flags.image, "the firmware image: Intel HEX, Motorola S-record or raw binary").required();
+    command.add_word_choice("--format", flags.format, format_keys(),
+                            "the image's format, when its content and name should not decide");
+    command.add_hex_number("--base", flags.base, "a raw binary image: the address of its first byte, hexadecimal");
+    if (strictness == Strictness::Refuses) {
+        command.add_flag("--strict", flags.strict,
+                         "refuse an image with findings (wrong checksums, skipped records, overlaps, ...) and write nothing");
+    }
+}
+
+ImageFileOptions image_file_options(const ImageFileFlags& flags) {
+    ImageFileOptions options;
+    if (!flags.format.empty()) options.format = &firmware_format_named(flags.format);
+    if (!flags.base.empty()) {
+        const std::optional<std::uint64_t> base = read_unsigned_hex_number(flags.base);
+        if (!base || *base > 0xFFFFFFFF) throw Error("基地址必须是32位十六进制地址: " + input_excerpt(flags.base));
+        options.read.base = static_cast<std::uint32_t>(*base);
+    }
+    return options;
+}
+
+void add_image_range_options(Command& command, ImageRangeOptions& options, const std::string& range,
+                             Strictness strictness) {
+    add_image_file_options(command, options, strictness);
+    command.add_hex_number("--start", options.start, "first address of the " + range + ", hexadecimal (0x optional)")
+        .required();
+    command.add_hex_number("--length", options.length, "length of the " + range + " in bytes, hexadecimal (0x optional)")
+        .required();
+}
+
+void report_findings(const std::vector<ImageFinding>& findings, bool strict) {
+    for (const ImageFinding& finding : findings) std::cerr << "注意: " << finding_text(finding) << '\n';
+    if (strict && !findings.empty()) throw Error("--strict: 映像有需要注意之处，未写入任何文件");
+}
+
+}  // namespace ostrel::cli

@@ -1,0 +1,46 @@
+#pragma once
+
+// The options the image commands share: the image, its format and base, the range, and what to
+// do about findings; and how a command is offered twice, as "image {name}" and by its older name
+// ("hex-info").
+
+#include <string>
+#include <vector>
+
+#include "cli/command.h"
+#include "core/firmware/firmware_format.h"
+
+namespace ostrel::cli {
+
+// "image": the group of the image commands.
+CommandGroup image_command_group(CommandGroup& root);
+
+struct ImageFileFlags {
+    std::string image;
+    std::string format;  // a key of the format table; empty: detected
+    std::string base;    // hex, for a raw binary
+    bool strict = false;
+};
+
+// IMAGE (any format of the table), --format, --base and, where the command writes, --strict.
+enum class Strictness { None, Refuses };
+void add_image_file_options(Command& command, ImageFileFlags& flags, Strictness strictness);
+// How the image is read; Error for a --base that is no address.
+ImageFileOptions image_file_options(const ImageFileFlags& flags);
+
+// Addresses and lengths are kept as typed; the core reads them as the firmware dialogs do
+// (hexadecimal, with or without 0x).
+struct ImageRangeOptions : ImageFileFlags {
+    std::string start;
+    std::string length;
+};
+
+// The image options, --start and --length, all required; `range` says what the range is for.
+void add_image_range_options(Command& command, ImageRangeOptions& options, const std::string& range,
+                             Strictness strictness);
+
+// Each finding on standard error ("注意: {finding}"); with --strict any finding refuses the run
+// before anything is written.
+void report_findings(const std::vector<ImageFinding>& findings, bool strict);
+
+}  // namespace ostrel::cli

@@ -1,0 +1,36 @@
+#include <iostream>
+#include <memory>
+
+#include "cli/command.h"
+#include "cli/command_registry.h"
+#include "cli/image_file_options.h"
+#include "core/firmware/firmware_format.h"
+#include "core/firmware/image_summary.h"
+
+namespace ostrel::cli {
+namespace {
+
+void add_info(CommandGroup& group, const std::string& name) {
+    auto flags = std::make_shared<ImageFileFlags>();
+    Command info(group, name,
+                 "The runs of bytes a firmware image holds, one per line as 0x{first}-0x{last} {length}, then total "
+                 "{bytes}, its header and what its reader noted");
+    add_image_file_options(info, *flags, Strictness::None);
+    // Printed as the runs are found: an image of millions of runs needs no list of them.
+    info.runs([flags] {
+        for_each_summary_line(read_firmware_file(flags->image, image_file_options(*flags)),
+                              [](std::string_view line) { std::cout << line << '\n'; });
+        return 0;
+    });
+}
+
+void add_image_info_command(CommandGroup& root) {
+    CommandGroup image = image_command_group(root);
+    add_info(image, "info");
+    add_info(root, "hex-info");
+}
+
+const CommandRegistration registration(130, add_image_info_command);
+
+}  // namespace
+}  // namespace ostrel::cli

@@ -1,0 +1,122 @@
+#include "core/firmware/srecord_writer.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "core/error.h"
+#include "core/firmware/intel_hex_writer.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::size_t TEXT_BATCH = 1 << 16;
+constexpr std::size_t LONGEST_SIGNATURE = 0x10000;
+
+// Records as text, handed to the file in batches.
+class RecordText {
+public:
+    explicit RecordText(AtomicFile& out) : out_(out) {}
+
+    // "S{type}", the count, the address of `address_bytes` bytes, the data and the checksum.
+    void add(int type, std::size_t address_bytes, std::uint32_t address, ByteView data) {
+        static constexpr char DIGITS[] = "0123456789ABCDEF";
+        char line[2 + 2 * (1 + 4 + 255 + 1)];
+        char* next = line;
+        unsigned sum = 0;
+        const auto put = [&](unsigned value) {
+            const auto byte = static_cast<std::uint8_t>(value);
+            *next++ = DIGITS[byte >> 4];
+            *next++ = DIGITS[byte & 0xF];
+            sum += byte;
+        };
+        *next++ = 'S';
+        *next++ = static_cast<char>('0' + type);
+        put(static_cast<unsigned>(address_bytes + data.size() + 1));
+        for (std::size_t i = address_bytes; i > 0; --i) put(address >> (8 * (i - 1)));
+        for (const std::uint8_t byte : data) put(byte);
+        put(~sum);
+        text_.append(line, next);
+        text_.append(HEX_LINE_END);
+        if (text_.size() >= TEXT_BATCH) flush();
+    }
+
+    void flush() {
+        out_.write(text_);
+        text_.clear();
+    }
+
+private:
+    AtomicFile& out_;
+    std::string text_;
+};
+
+// The fewest address bits that hold every address up to `last`.
+int width_for(std::uint64_t last) {
+    if (last <= 0xFFFF) return 16;
+    if (last <= 0xFFFFFF) return 24;
+    return 32;
+}
+
+void write_count_and_end(RecordText& text, int width, std::uint64_t records, std::uint32_t start) {
+    if (records <= 0xFFFF) {
+        text.add(5, 2, static_cast<std::uint32_t>(records), {});
+    } else if (records <= 0xFFFFFF) {
+        text.add(6, 3, static_cast<std::uint32_t>(records), {});
+    }
+    const int end_type = width == 16 ? 9 : width == 24 ? 8 : 7;
+    text.add(end_type, static_cast<std::size_t>(width / 8), start, {});
+}
+
+}  // namespace
+
+void write_srecord_image(AtomicFile& out, const FirmwareImage& image, const ImageWriteOptions& options) {
+    if (options.record_bytes != 16 && options.record_bytes != 32) throw Error("S-record每条记录的数据字节数必须是16或32");
+    std::uint64_t last = 0;
+    image.for_each_run([&last](const ImageRun& run) { last = run.start + run.length - 1; });
+    const std::uint32_t start = image.start_address() ? image.start_address()->linear() : 0;
+    last = std::max<std::uint64_t>(last, start);
+    const int width = options.address_width.value_or(width_for(last));
+    if (width != 16 && width != 24 && width != 32) throw Error("S-record地址宽度必须是16、24或32位");
+    if (width < 32 && last >> width != 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "S-record地址宽度%d位容不下地址0x%08" PRIX64, width, last);
+        throw Error(text);
+    }
+    const int data_type = width == 16 ? 1 : width == 24 ? 2 : 3;
+    const auto address_bytes = static_cast<std::size_t>(width / 8);
+    const auto record_bytes = static_cast<std::size_t>(options.record_bytes);
+
+    RecordText text(out);
+    const std::string& header = image.header();
+    text.add(0, 2, 0, ByteView(reinterpret_cast<const std::uint8_t*>(header.data()), std::min<std::size_t>(header.size(), 250)));
+    std::uint64_t records = 0;
+    Bytes piece(record_bytes);
+    image.for_each_run([&](const ImageRun& run) {
+        for (std::uint64_t done = 0; done < run.length; done += record_bytes) {
+            const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(record_bytes, run.length - done));
+            const std::span<std::uint8_t> bytes(piece.data(), length);
+            image.copy_bytes(run.start + done, bytes);
+            text.add(data_type, address_bytes, static_cast<std::uint32_t>(run.start + done), bytes);
+            ++records;
+        }
+    });
+    write_count_and_end(text, width, records, start);
+    text.flush();
+}
+
+void write_srecord_signature(AtomicFile& out, ByteView signature) {
+    if (signature.size() > LONGEST_SIGNATURE) throw Error("签名过长: " + std::to_string(signature.size()) + " 字节");
+    RecordText text(out);
+    text.add(0, 2, 0, {});
+    std::uint64_t records = 0;
+    for (std::size_t offset = 0; offset < signature.size(); offset += 16) {
+        text.add(1, 2, static_cast<std::uint32_t>(offset), signature.subspan(offset, std::min<std::size_t>(16, signature.size() - offset)));
+        ++records;
+    }
+    write_count_and_end(text, 16, records, 0);
+    text.flush();
+}
+
+}  // namespace ostrel
