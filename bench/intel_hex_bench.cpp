@@ -4,19 +4,15 @@
 // peak resident memory of each are measured alike; the stages of ours are also timed one by one.
 // srec_cat comes with the Debian package "srecord" (bench/intel_hex_vs_srec_cat.sh installs it).
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bench/support/process_run.h"
 #include "core/files/atomic_file.h"
 #include "core/firmware/firmware_format.h"
 #include "core/firmware/firmware_image.h"
@@ -24,14 +20,15 @@
 #include "core/firmware/intel_hex_reader.h"
 #include "core/firmware/intel_hex_writer.h"
 
-extern char** environ;
-
 namespace {
 
 const ostrel::FirmwareFormat& intel_hex = ostrel::firmware_formats().front();
 
 namespace fs = std::filesystem;
 using namespace ostrel;
+using bench::hex_address;
+using bench::ProcessRun;
+using bench::run_process;
 
 constexpr std::uint32_t IMAGE_START = 0x08000000;
 constexpr std::uint64_t IMAGE_SIZE = 16 << 20;
@@ -71,35 +68,6 @@ void read_extract_write(const fs::path& image_path, const fs::path& output) {
     const Bytes signed_data = extract_bin_data(image, IMAGE_START, SIGNED_LENGTH);
     benchmark::DoNotOptimize(signed_data.data());
     create_signed_image_file(intel_hex, std::move(image), Bytes(SIGNATURE_SIZE, 0xA5), FILL_ADDRESS, output);
-}
-
-struct ProcessRun {
-    double seconds = 0;
-    double cpu_seconds = 0;  // user and system: the fairer measure on a machine busy with other work
-    double peak_mib = 0;
-};
-
-double seconds_of(const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec / 1e6; }
-
-// Runs a program to its end; nullopt when it cannot be started or fails.
-std::optional<ProcessRun> run_process(const std::vector<std::string>& arguments) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return std::nullopt;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return std::nullopt;
-    return ProcessRun{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                      seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), usage.ru_maxrss / 1024.0};
-}
-
-std::string hex_address(std::uint64_t address) {
-    char text[24];
-    std::snprintf(text, sizeof text, "0x%08llX", static_cast<unsigned long long>(address));
-    return text;
 }
 
 void BM_SideBySideWithSrecCat(benchmark::State& state) {

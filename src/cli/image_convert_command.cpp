@@ -21,8 +21,8 @@ void add_image_convert_command(CommandGroup& root) {
         std::vector<std::string> range;
         std::string fill;
         std::string offset;
-        int address_width = 0;
-        int record_bytes = 16;
+        std::string address_width;
+        std::string record_bytes = "16";
     };
     auto options = std::make_shared<Options>();
     CommandGroup image = image_command_group(root);
@@ -38,11 +38,11 @@ void add_image_convert_command(CommandGroup& root) {
     const Option fill =
         convert.add_hex_number("--fill", options->fill, "fill every gap inside the range (or the image's span) with this byte");
     const Option offset = convert.add_hex_number("--offset", options->offset, "move every address by this much (- for down)");
-    const Option width =
-        convert.add_number("--address-width", options->address_width, 16, 32, "S-record only: 16, 24 or 32 address bits");
-    convert.add_number("--record-bytes", options->record_bytes, 16, 32, "S-record only: 16 or 32 data bytes a record")
+    convert.add_word_choice("--address-width", options->address_width, {"16", "24", "32"},
+                            "S-record only: the address bits; by default the fewest that hold the image");
+    convert.add_word_choice("--record-bytes", options->record_bytes, {"16", "32"}, "S-record only: data bytes a record")
         .show_default();
-    convert.prints([options, range, fill, offset, width] {
+    convert.prints([options, range, fill, offset] {
         const FirmwareFormat* to = options->to.empty() ? firmware_format_named_by(options->out)
                                                        : &firmware_format_named(options->to);
         if (to == nullptr) usage_mistake("--to: the output's name calls for no format; give --to hex, srec or bin");
@@ -59,8 +59,8 @@ void add_image_convert_command(CommandGroup& root) {
             conversion.offset = moved->wrapped();
         }
         ImageWriteOptions writing;
-        if (width.given()) writing.address_width = options->address_width;
-        writing.record_bytes = options->record_bytes;
+        if (!options->address_width.empty()) writing.address_width = std::stoi(options->address_width);
+        writing.record_bytes = std::stoi(options->record_bytes);
         if (conversion.fill) writing.fill = *conversion.fill;
 
         const FirmwareImage input = read_firmware_file(options->image, image_file_options(*options));

@@ -35,6 +35,11 @@ CliRun run_cli(const std::vector<std::string>& arguments, const std::string& inp
 }
 
 CliRun run_cli(const std::vector<std::string>& arguments, const std::string& input, const CliSetup& setup) {
+    return run_program(OSTREL_CLI_PATH, arguments, input, setup);
+}
+
+CliRun run_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& input,
+                   const CliSetup& setup) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (::pipe(in_pipe) || ::pipe(out_pipe) || ::pipe(err_pipe)) throw std::runtime_error("pipe");
     ::signal(SIGPIPE, SIG_IGN);
@@ -54,13 +59,12 @@ CliRun run_cli(const std::vector<std::string>& arguments, const std::string& inp
             const rlimit limit{setup.memory_limit, setup.memory_limit};
             ::setrlimit(RLIMIT_AS, &limit);
         }
+        std::vector<std::string> copies = {program};
+        copies.insert(copies.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
-        std::string program = OSTREL_CLI_PATH;
-        argv.push_back(program.data());
-        std::vector<std::string> copies = arguments;
         for (std::string& a : copies) argv.push_back(a.data());
         argv.push_back(nullptr);
-        ::execv(program.c_str(), argv.data());
+        ::execvp(program.c_str(), argv.data());
         ::_exit(127);
     }
     ::close(in_pipe[0]);

@@ -30,4 +30,10 @@ struct CliSetup {
 CliRun run_cli(const std::vector<std::string>& arguments, const std::string& input = "");
 CliRun run_cli(const std::vector<std::string>& arguments, const std::string& input, const CliSetup& setup);
 
+// The same for another program, found on the PATH unless `program` holds a slash (an independent
+// tool the product's output is checked against: srec_cat, openssl, ...). Exit code 127: it could
+// not be started.
+CliRun run_program(const std::string& program, const std::vector<std::string>& arguments,
+                   const std::string& input = "", const CliSetup& setup = {});
+
 }  // namespace ostrel::testing

@@ -253,6 +253,33 @@ TEST_F(FirmwareSigningTest, SigningRefusalsInTheOrderTheStepsRun) {
     EXPECT_EQ(folder_.entries(), 2u) << "nothing written";
 }
 
+// What the reader noted comes first, each with the line it was first seen on; a range without a
+// byte of the image is a finding of its own, unless the image has no byte at all.
+TEST_F(FirmwareSigningTest, FindingsNameTheirFirstLinesAndTheQuestionListsThem) {
+    const ImageToSign image = read_image_to_sign(image_, {});
+    const auto texts = [](const std::vector<ImageFinding>& findings) {
+        std::vector<std::string> all;
+        for (const ImageFinding& finding : findings) all.push_back(finding_text(finding));
+        return all;
+    };
+    const std::vector<std::string> noted = {"第4行起：结束记录之后的数据（共2处）",
+                                            "第4行：重叠且内容不同的记录（以后出现的为准）"};
+    EXPECT_EQ(texts(signing_findings(image, {START, LENGTH, FILL})), noted);
+    std::vector<std::string> outside = noted;
+    outside.emplace_back("签名范围内没有任何数据");
+    EXPECT_EQ(texts(signing_findings(image, {START + 4, 0x100 - 4, FILL})), outside);
+    EXPECT_EQ(sign_anyway_question(signing_findings(image, {START, LENGTH, FILL})),
+              "映像有需要注意之处：\n• 第4行起：结束记录之后的数据（共2处）\n"
+              "• 第4行：重叠且内容不同的记录（以后出现的为准）\n\n仍要签名吗？");
+
+    const fs::path empty = folder_.path() / "empty.hex";
+    testing::write_text_file(empty, ":00000001FF\n");
+    EXPECT_EQ(texts(signing_findings(read_image_to_sign(empty, {}), {START, LENGTH, FILL})),
+              std::vector<std::string>{"映像中没有任何数据"});
+    EXPECT_EQ(texts(read_image_to_sign(DATA_FOLDER / "bad_checksum.hex", {}).image.findings()),
+              std::vector<std::string>{"第1行起：校验和错误的记录（共2处）"});
+}
+
 // Chosen as the image, an earlier signature.hex would be replaced by the new one and lost.
 TEST_F(FirmwareSigningTest, RefusesToWriteOverTheImage) {
     const fs::path named_like_output = folder_.path() / "signature.hex";

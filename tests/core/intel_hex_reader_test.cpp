@@ -66,6 +66,32 @@ TEST(IntelHexReader, ReadsRecordsAsTheFormatLaysThemOut) {
     for (const auto& c : cases) EXPECT_EQ(outcome(c.text), c.runs) << c.text;
 }
 
+// Records read as always but questioned: each finding with the first line it was seen on.
+TEST(IntelHexReader, NotesWhatACarefulReaderQuestions) {
+    const std::string data = record(0x0010, 0x00, "AABB");
+    const auto findings = [](const std::string& text) {
+        std::istringstream in(text);
+        const FirmwareImage image = read_intel_hex(in);
+        std::string all;
+        for (const ImageFinding& finding : image.findings()) all += finding_text(finding) + " | ";
+        return all;
+    };
+    const struct {
+        std::string text;
+        const char* findings;
+    } cases[] = {
+        {data + "\n" + record(0x0012, 0x00, "CC") + "\n:00000001FF\n", ""},
+        {data + "\n" + record(0x0011, 0x00, "BB") + "\n", ""},  // the same byte again
+        {":02001000AABB99\n" + data, "第1行：校验和错误的记录 | "},
+        {record(0, 0x04, "01") + "\n" + data, "第1行：被跳过的记录（其后的数据可能落在别处） | "},
+        {data + "\n" + record(0, 0x02, "000100") + "\n" + record(0, 0x06, "00") + "\n" + record(0, 0x05, "00") + "\n",
+         "第2行起：被跳过的记录（其后的数据可能落在别处）（共3处） | "},
+        {":00000001FF\n" + data, "第2行：结束记录之后的数据 | "},
+        {data + "\n" + record(0x0011, 0x00, "CC") + "\n", "第2行：重叠且内容不同的记录（以后出现的为准） | "},
+    };
+    for (const auto& c : cases) EXPECT_EQ(findings(c.text), c.findings) << c.text;
+}
+
 TEST(IntelHexReader, RefusesWhatIsNoRecordNamingItsLine) {
     const std::string good = record(0x0010, 0x00, "AA");
     const std::string not_a_record = "Hex文件格式错误，行必须以':'开始";

@@ -21,6 +21,7 @@ std::uint32_t FirmwareImage::next_with(const std::vector<std::uint64_t>& held, s
 
 std::string finding_text(const ImageFinding& finding) {
     if (finding.first_line == 0) return finding.what;
+    if (finding.count == 1) return "第" + std::to_string(finding.first_line) + "行：" + finding.what;
     return "第" + std::to_string(finding.first_line) + "行起：" + finding.what + "（共" + std::to_string(finding.count) +
            "处）";
 }
@@ -39,7 +40,9 @@ bool FirmwareImage::write(std::uint32_t address, ByteView bytes) {
     if (!fits_address_space(address, bytes.size())) throw Error("写入地址超出32位地址空间");
     bool replaced_other = false;
     std::size_t done = 0;
-    auto hint = pages_.end();
+    // Images are mostly written in ascending order: the last page is the likeliest one.
+    auto hint = pages_.empty() || std::prev(pages_.end())->first != address >> PAGE_BITS ? pages_.end()
+                                                                                      : std::prev(pages_.end());
     while (done < bytes.size()) {
         const std::uint64_t at = std::uint64_t{address} + done;
         const auto number = static_cast<std::uint32_t>(at >> PAGE_BITS);
@@ -57,7 +60,8 @@ bool FirmwareImage::write(std::uint32_t address, ByteView bytes) {
         std::copy_n(incoming, count, page.bytes.begin() + offset);
         byte_count_ += page.hold(offset, offset + count);
         done += count;
-        ++hint;
+        // Past the last page the step would climb the whole tree to find the end.
+        if (done < bytes.size()) ++hint;
     }
     return replaced_other;
 }

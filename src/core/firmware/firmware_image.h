@@ -68,7 +68,8 @@ inline constexpr std::string_view COUNT_MISMATCH = "记录数与计数记录不�
 inline constexpr std::string_view EMPTY_IMAGE = "映像中没有任何数据";
 }  // namespace image_findings
 
-// "第3行起：校验和错误的记录（共2处）", or the finding alone when it has no line.
+// "第3行：校验和错误的记录" once, "第3行起：校验和错误的记录（共2处）" from line 3 on, or the finding
+// alone when it has no line.
 std::string finding_text(const ImageFinding& finding);
 
 // The bytes of a firmware image by absolute 32-bit address, most addresses usually empty.

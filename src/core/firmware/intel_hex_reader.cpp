@@ -23,12 +23,6 @@ constexpr std::size_t LONGEST_LINE = 1024;
 
 constexpr std::string_view FORMAT_ERROR = "Hex记录格式错误";
 
-constexpr std::array<int, 256> DIGIT_VALUES = [] {
-    std::array<int, 256> values{};
-    for (int c = 0; c < 256; ++c) values[static_cast<std::size_t>(c)] = hex_digit_value(static_cast<char>(c));
-    return values;
-}();
-
 unsigned big_endian_word(std::uint8_t high, std::uint8_t low) { return unsigned{high} << 8 | low; }
 
 // Applies the records of an image, one line at a time.
@@ -50,14 +44,8 @@ private:
 
 std::size_t RecordReader::decode(std::string_view digits, std::size_t line_number) {
     if (digits.size() % 2 != 0 || digits.size() > 2 * LONGEST_RECORD_BYTES) refuse_record_line(line_number, FORMAT_ERROR);
-    const std::size_t count = digits.size() / 2;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int high = DIGIT_VALUES[static_cast<unsigned char>(digits[2 * i])];
-        const int low = DIGIT_VALUES[static_cast<unsigned char>(digits[2 * i + 1])];
-        if ((high | low) < 0) refuse_record_line(line_number, FORMAT_ERROR);
-        record_[i] = static_cast<std::uint8_t>(high << 4 | low);
-    }
-    return count;
+    if (!decode_record_digits(digits, record_.data())) refuse_record_line(line_number, FORMAT_ERROR);
+    return digits.size() / 2;
 }
 
 void RecordReader::read_line(std::string_view line, std::size_t line_number) {

@@ -1,16 +1,24 @@
 #include "core/firmware/record_lines.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
 #include "core/error.h"
+#include "core/text/hex_text.h"
 
 namespace ostrel {
 namespace {
 
 constexpr std::size_t READ_CHUNK = 1 << 18;
 constexpr std::string_view BYTE_ORDER_MARK = "\xEF\xBB\xBF";
+
+constexpr std::array<int, 256> DIGIT_VALUES = [] {
+    std::array<int, 256> values{};
+    for (int c = 0; c < 256; ++c) values[static_cast<std::size_t>(c)] = hex_digit_value(static_cast<char>(c));
+    return values;
+}();
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
@@ -115,6 +123,17 @@ void for_each_record_line(std::istream& in, std::size_t longest, std::string_vie
         lines.feed({buffer.data(), filled});
     }
     lines.finish();
+}
+
+bool decode_record_digits(std::string_view digits, std::uint8_t* out) {
+    int invalid = 0;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2) {
+        const int high = DIGIT_VALUES[static_cast<unsigned char>(digits[i])];
+        const int low = DIGIT_VALUES[static_cast<unsigned char>(digits[i + 1])];
+        invalid |= high | low;
+        *out++ = static_cast<std::uint8_t>(high << 4 | low);
+    }
+    return invalid >= 0;
 }
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <string>
@@ -19,6 +20,10 @@ void for_each_record_line(std::istream& in, std::size_t longest, std::string_vie
 
 // Error "第{n}行：{reason}".
 [[noreturn]] void refuse_record_line(std::size_t number, std::string_view reason);
+
+// Decodes pairs of hex digits (either case) into `out`, which holds digits.size() / 2 bytes; false
+// when a character is no hex digit. The caller checks that the number of digits is even.
+bool decode_record_digits(std::string_view digits, std::uint8_t* out);
 
 // The line without the blanks (space, tab, vertical tab, form feed) around it.
 std::string_view without_blanks_around(std::string_view line);

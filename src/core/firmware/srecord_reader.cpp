@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/firmware/record_lines.h"
-#include "core/text/hex_text.h"
+#include "core/text/input_excerpt.h"
 
 namespace ostrel {
 namespace {
@@ -35,18 +35,13 @@ void SrecordReader::read_line(std::string_view line, std::size_t number) {
     if (line.empty()) return;
     if (line.front() != 'S' && line.front() != 's') refuse_record_line(number, "S-record格式错误，行必须以'S'开始");
     if (line.size() < 2 || line[1] < '0' || line[1] > '9') {
-        refuse_record_line(number, "S-record类型错误: " + std::string(line.substr(0, 2)));
+        refuse_record_line(number, "S-record类型错误: " + input_excerpt(line.substr(0, 2)));
     }
     const int type = line[1] - '0';
     const std::string_view digits = line.substr(2);
     if (digits.size() % 2 != 0 || digits.size() > 2 * LONGEST_RECORD_BYTES) refuse_record_line(number, FORMAT_ERROR);
+    if (!decode_record_digits(digits, record_.data())) refuse_record_line(number, FORMAT_ERROR);
     const std::size_t count = digits.size() / 2;
-    for (std::size_t i = 0; i < count; ++i) {
-        const int high = hex_digit_value(digits[2 * i]);
-        const int low = hex_digit_value(digits[2 * i + 1]);
-        if ((high | low) < 0) refuse_record_line(number, FORMAT_ERROR);
-        record_[i] = static_cast<std::uint8_t>(high << 4 | low);
-    }
     // The count byte, then as many bytes as it says: address, data, checksum.
     const std::size_t address_bytes = ADDRESS_BYTES[static_cast<std::size_t>(type)];
     if (count < 2 || record_[0] != count - 1 || record_[0] < address_bytes + 1) refuse_record_line(number, LENGTH_ERROR);

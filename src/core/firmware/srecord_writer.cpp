@@ -12,7 +12,11 @@ namespace ostrel {
 namespace {
 
 constexpr std::size_t TEXT_BATCH = 1 << 16;
+// The image's bytes are copied out this many at a time (a multiple of every record length).
+constexpr std::size_t COPIED_BYTES = 1 << 16;
 constexpr std::size_t LONGEST_SIGNATURE = 0x10000;
+// An S0 record holds 255 bytes after its count: the 2-byte address, the text and the checksum.
+constexpr std::size_t LONGEST_HEADER = 252;
 
 // Records as text, handed to the file in batches.
 class RecordText {
@@ -90,16 +94,18 @@ void write_srecord_image(AtomicFile& out, const FirmwareImage& image, const Imag
 
     RecordText text(out);
     const std::string& header = image.header();
-    text.add(0, 2, 0, ByteView(reinterpret_cast<const std::uint8_t*>(header.data()), std::min<std::size_t>(header.size(), 250)));
+    text.add(0, 2, 0, ByteView(reinterpret_cast<const std::uint8_t*>(header.data()), std::min<std::size_t>(header.size(), LONGEST_HEADER)));
     std::uint64_t records = 0;
-    Bytes piece(record_bytes);
+    Bytes piece(COPIED_BYTES);
     image.for_each_run([&](const ImageRun& run) {
-        for (std::uint64_t done = 0; done < run.length; done += record_bytes) {
-            const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(record_bytes, run.length - done));
-            const std::span<std::uint8_t> bytes(piece.data(), length);
+        for (std::uint64_t done = 0; done < run.length; done += piece.size()) {
+            const std::span<std::uint8_t> bytes(piece.data(), std::min<std::uint64_t>(piece.size(), run.length - done));
             image.copy_bytes(run.start + done, bytes);
-            text.add(data_type, address_bytes, static_cast<std::uint32_t>(run.start + done), bytes);
-            ++records;
+            for (std::size_t at = 0; at < bytes.size(); at += record_bytes) {
+                text.add(data_type, address_bytes, static_cast<std::uint32_t>(run.start + done + at),
+                         bytes.subspan(at, std::min(record_bytes, bytes.size() - at)));
+                ++records;
+            }
         }
     });
     write_count_and_end(text, width, records, start);

@@ -8,7 +8,7 @@
 namespace ostrel {
 
 // The image as Motorola S-records, upper-case digits, one record a line: an S0 header (the image's
-// header text), data records of `record_bytes` bytes (S1, S2 or S3 by the address width: the
+// header text, its first 252 bytes), data records of `record_bytes` bytes (S1, S2 or S3 by the address width: the
 // fewest bits that hold the image's last address unless `address_width` says otherwise), a count
 // record (S5, or S6 beyond 65535 records; none beyond 24 bits), and the end record of the width
 // (S9, S8, S7) with the image's start address, 0 without one. Throws Error

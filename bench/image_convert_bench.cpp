@@ -1,0 +1,121 @@
+// image convert between Intel HEX, Motorola S-record and raw binary on a 16 MiB image, next to
+// srec_cat doing the same conversion, side by side in one run: both run as their own processes,
+// so the wall time, the CPU time and the peak resident memory of each are measured alike.
+// srec_cat comes with the Debian package "srecord" (bench/image_convert_vs_srec_cat.sh installs it).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bench/support/process_run.h"
+#include "core/firmware/firmware_format.h"
+#include "core/firmware/firmware_image.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ostrel;
+using bench::ProcessRun;
+using bench::run_process;
+
+constexpr std::uint32_t IMAGE_START = 0x08000000;
+constexpr const char* IMAGE_START_TEXT = "0x08000000";
+constexpr std::uint64_t IMAGE_SIZE = 16 << 20;
+
+struct Conversion {
+    const char* name;
+    const char* from;  // the input's extension
+    const char* to;
+    std::vector<std::string> srec_cat_reading;  // after the input's path
+    std::vector<std::string> srec_cat_writing;  // after the output's path
+};
+
+const std::vector<Conversion>& conversions() {
+    static const std::vector<Conversion> all = {
+        {"hex_to_srec", "hex", "s37", {"-Intel"}, {"-Motorola", "-Output_Block_Size=16"}},
+        {"srec_to_hex", "s37", "hex", {"-Motorola"}, {"-Intel", "-Output_Block_Size=16"}},
+        {"hex_to_bin", "hex", "bin", {"-Intel", "-offset", std::string("-") + IMAGE_START_TEXT}, {"-Binary"}},
+        {"bin_to_srec", "bin", "s37", {"-Binary", "-offset", IMAGE_START_TEXT}, {"-Motorola", "-Output_Block_Size=16"}},
+    };
+    return all;
+}
+
+fs::path folder() {
+    static const fs::path path = fs::temp_directory_path() / ("ostrel_image_convert_bench_" + std::to_string(::getpid()));
+    return path;
+}
+
+fs::path image_file(const char* extension) { return folder() / (std::string("image.") + extension); }
+
+// The same dense image (one byte pattern, 16 MiB from IMAGE_START) in the three formats.
+void make_images() {
+    FirmwareImage image;
+    Bytes page(0x10000);
+    for (std::uint64_t offset = 0; offset < IMAGE_SIZE; offset += page.size()) {
+        for (std::size_t i = 0; i < page.size(); ++i) page[i] = static_cast<std::uint8_t>((offset + i) * 131 >> 3);
+        image.write(static_cast<std::uint32_t>(IMAGE_START + offset), page);
+    }
+    for (const char* key : {"hex", "srec", "bin"}) {
+        const FirmwareFormat& format = firmware_format_named(key);
+        write_firmware_file(format, image, image_file(key == std::string("srec") ? "s37" : key));
+    }
+}
+
+void BM_ConvertNextToSrecCat(benchmark::State& state) {
+    const Conversion& conversion = conversions()[static_cast<std::size_t>(state.range(0))];
+    state.SetLabel(conversion.name);
+    const std::string input = image_file(conversion.from).string();
+    std::vector<std::string> ours = {OSTREL_CLI_PATH, "image", "convert", input, "--out",
+                                     (folder() / (std::string("ours.") + conversion.to)).string()};
+    if (std::string(conversion.from) == "bin") ours.insert(ours.end(), {"--base", IMAGE_START_TEXT});
+    std::vector<std::string> theirs = {"srec_cat", input};
+    theirs.insert(theirs.end(), conversion.srec_cat_reading.begin(), conversion.srec_cat_reading.end());
+    theirs.insert(theirs.end(), {"-o", (folder() / (std::string("theirs.") + conversion.to)).string()});
+    theirs.insert(theirs.end(), conversion.srec_cat_writing.begin(), conversion.srec_cat_writing.end());
+
+    ProcessRun our_total, their_total;
+    for (auto _ : state) {
+        const std::optional<ProcessRun> our_run = run_process(ours);
+        const std::optional<ProcessRun> their_run = run_process(theirs);
+        if (!our_run || !their_run) {
+            state.SkipWithError(our_run ? "srec_cat failed or is missing (Debian package srecord)" : "our run failed");
+            return;
+        }
+        state.SetIterationTime(our_run->seconds);
+        our_total.seconds += our_run->seconds;
+        their_total.seconds += their_run->seconds;
+        our_total.cpu_seconds += our_run->cpu_seconds;
+        their_total.cpu_seconds += their_run->cpu_seconds;
+        our_total.peak_mib = std::max(our_total.peak_mib, our_run->peak_mib);
+        their_total.peak_mib = std::max(their_total.peak_mib, their_run->peak_mib);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_s"] = our_total.seconds / n;
+    state.counters["srec_cat_s"] = their_total.seconds / n;
+    state.counters["speedup"] = their_total.seconds / our_total.seconds;
+    state.counters["cpu_speedup"] = their_total.cpu_seconds / our_total.cpu_seconds;
+    state.counters["ours_peak_MiB"] = our_total.peak_mib;
+    state.counters["srec_cat_peak_MiB"] = their_total.peak_mib;
+    state.counters["ours_peak_per_image_byte"] = our_total.peak_mib * (1 << 20) / IMAGE_SIZE;
+}
+BENCHMARK(BM_ConvertNextToSrecCat)
+    ->DenseRange(0, 3)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::create_directories(folder());
+    make_images();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(folder());
+    return 0;
+}

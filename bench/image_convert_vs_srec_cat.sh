@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# image convert next to srec_cat on a 16 MiB image, Intel HEX, Motorola S-record and raw binary
+# each way: wall and CPU time, the speed-up, and the peak resident memory of each side. Installs
+# srec_cat (Debian package "srecord") when it is missing.
+#
+# Usage: bench/image_convert_vs_srec_cat.sh [BUILD_DIR]   (default: build)
+set -euo pipefail
+
+build_dir="${1:-$(dirname "$0")/../build}"
+bench="$build_dir/bin/image_convert_bench"
+[ -x "$bench" ] || { echo "no $bench; build first" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/setup.sh"
+OSTREL_PACKAGES=()
+ostrel_install_missing srecord
+
+"$bench" --benchmark_counters_tabular=true
