@@ -66,8 +66,12 @@ void add_image_convert_command(CommandGroup& root) {
         const FirmwareImage input = read_firmware_file(options->image, image_file_options(*options));
         report_findings(input.findings(), options->strict);
         refuse_output_over_input(options->image, options->out);
-        write_firmware_file(*to, changes_image(conversion) ? converted_image(input, conversion) : input, options->out,
-                            writing);
+        // Written as read unless the conversion changes it: a copy would double the memory.
+        if (changes_image(conversion)) {
+            write_firmware_file(*to, converted_image(input, conversion), options->out, writing);
+        } else {
+            write_firmware_file(*to, input, options->out, writing);
+        }
         return Lines{};
     });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 
 #include "core/firmware/image_summary.h"
@@ -42,6 +43,26 @@ TEST(FirmwareImage, LaterBytesWinAndTouchingBytesFormOneRun) {
         for (const auto& [address, hex] : c.writes) image.write(address, hex_to_bytes(hex));
         EXPECT_EQ(runs_text(image), c.runs);
     }
+}
+
+// A copy holds bytes of its own: writing to either leaves the other as it was, also after the
+// original is gone; an image large enough for several storage chunks included.
+TEST(FirmwareImage, CopiesAreIndependent) {
+    auto original = std::make_unique<FirmwareImage>();
+    original->write(0x08000000, Bytes(3 << 20, 0x11));
+    original->write(0xFFFFFFF0, hex_to_bytes("AABB"));
+    FirmwareImage copy = *original;
+    copy.write(0x08000000, hex_to_bytes("22"));
+    original->write(0xFFFFFFF0, hex_to_bytes("CC"));
+    FirmwareImage assigned;
+    assigned.write(0x10, hex_to_bytes("99"));
+    assigned = *original;
+    original.reset();
+    EXPECT_EQ(runs_text(copy).substr(0, 14), "08000000:22111");
+    EXPECT_EQ(runs_text(copy).substr(runs_text(copy).size() - 13), "FFFFFFF0:AABB");
+    EXPECT_EQ(runs_text(assigned).substr(0, 14), "08000000:11111");
+    EXPECT_EQ(runs_text(assigned).substr(runs_text(assigned).size() - 13), "FFFFFFF0:CCBB");
+    EXPECT_EQ(assigned.byte_count(), (3u << 20) + 2);
 }
 
 // Writes in every order (ascending like a real file, descending, scattered) near block and page

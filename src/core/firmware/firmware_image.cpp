@@ -26,6 +26,24 @@ std::string finding_text(const ImageFinding& finding) {
            "处）";
 }
 
+FirmwareImage::FirmwareImage(const FirmwareImage& other)
+    : pages_(other.pages_),
+      byte_count_(other.byte_count_),
+      start_address_(other.start_address_),
+      header_(other.header_),
+      findings_(other.findings_) {
+    for (auto& [number, page] : pages_) {
+        std::uint8_t* bytes = store_.allocate();
+        std::copy_n(page.bytes, PAGE_SIZE, bytes);
+        page.bytes = bytes;
+    }
+}
+
+FirmwareImage& FirmwareImage::operator=(const FirmwareImage& other) {
+    if (this != &other) *this = FirmwareImage(other);
+    return *this;
+}
+
 void FirmwareImage::note(std::string_view what, std::size_t line) {
     for (ImageFinding& finding : findings_) {
         if (finding.what == what) {
@@ -49,7 +67,17 @@ bool FirmwareImage::write(std::uint32_t address, ByteView bytes) {
         const auto offset = static_cast<std::uint32_t>(at & (PAGE_SIZE - 1));
         const auto count = static_cast<std::uint32_t>(std::min<std::uint64_t>(bytes.size() - done, PAGE_SIZE - offset));
         // Consecutive pages of one write follow each other in the map.
-        if (hint == pages_.end() || hint->first != number) hint = pages_.try_emplace(hint, number);
+        if (hint == pages_.end() || hint->first != number) {
+            hint = pages_.try_emplace(hint, number);
+            if (hint->second.bytes == nullptr) {
+                try {
+                    hint->second.bytes = store_.allocate();
+                } catch (...) {
+                    pages_.erase(hint);  // a page never goes without its bytes
+                    throw;
+                }
+            }
+        }
         Page& page = hint->second;
         const auto incoming = bytes.begin() + static_cast<std::ptrdiff_t>(done);
         if (page.count > 0 && !replaced_other) {
@@ -57,7 +85,7 @@ bool FirmwareImage::write(std::uint32_t address, ByteView bytes) {
                 replaced_other = page.holds(offset + k) && page.bytes[offset + k] != incoming[k];
             }
         }
-        std::copy_n(incoming, count, page.bytes.begin() + offset);
+        std::copy_n(incoming, count, page.bytes + offset);
         byte_count_ += page.hold(offset, offset + count);
         done += count;
         // Past the last page the step would climb the whole tree to find the end.
@@ -97,7 +125,7 @@ void FirmwareImage::copy_bytes(std::uint64_t start, std::span<std::uint8_t> out)
         const auto first = static_cast<std::uint32_t>(from - page_start);
         const auto last = static_cast<std::uint32_t>(to - page_start);
         if (page.held.empty()) {
-            std::copy(page.bytes.begin() + first, page.bytes.begin() + last, out.begin() + static_cast<std::ptrdiff_t>(from - start));
+            std::copy(page.bytes + first, page.bytes + last, out.begin() + static_cast<std::ptrdiff_t>(from - start));
             continue;
         }
         for (std::uint32_t offset = first; offset < last; ++offset) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/bytes.h"
+#include "core/firmware/page_store.h"
 
 namespace ostrel {
 
@@ -79,6 +80,13 @@ std::string finding_text(const ImageFinding& finding);
 // count, one with a byte at every other address about 2.3 times it.
 class FirmwareImage {
 public:
+    FirmwareImage() = default;
+    FirmwareImage(const FirmwareImage& other);
+    FirmwareImage& operator=(const FirmwareImage& other);
+    FirmwareImage(FirmwareImage&&) noexcept = default;
+    FirmwareImage& operator=(FirmwareImage&&) noexcept = default;
+    ~FirmwareImage() = default;
+
     // Puts bytes at address, address + 1, ...; a byte already at one of those addresses is
     // replaced (later bytes win). Returns whether one of those replaced held another value. Throws
     // Error when the bytes would pass the top of the address space.
@@ -116,7 +124,7 @@ private:
     static constexpr std::uint32_t MASK_WORDS = PAGE_SIZE / 64;
 
     struct Page {
-        Bytes bytes = Bytes(PAGE_SIZE);
+        std::uint8_t* bytes = nullptr;  // PAGE_SIZE bytes from store_; only those held are defined
         std::vector<std::uint64_t> held = std::vector<std::uint64_t>(MASK_WORDS);  // empty: every address
         std::uint32_t count = 0;
 
@@ -128,6 +136,7 @@ private:
 
     static std::uint32_t next_with(const std::vector<std::uint64_t>& held, std::uint32_t from, bool value);
 
+    PageStore store_{PAGE_SIZE};
     Pages pages_;
     std::uint64_t byte_count_ = 0;
     std::optional<StartAddress> start_address_;

@@ -1,62 +1,36 @@
 #include "core/firmware/intel_hex_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "core/error.h"
+#include "core/firmware/record_text.h"
 
 namespace ostrel {
 namespace {
 
 constexpr std::size_t RECORD_DATA = 16;
 constexpr std::uint64_t PAGE_SIZE = 0x10000;
-// Records are collected into batches of about this much text before they reach the file.
-constexpr std::size_t TEXT_BATCH = 1 << 16;
-
 constexpr std::uint8_t DATA_RECORD = 0x00;
 constexpr std::uint8_t END_OF_FILE_RECORD = 0x01;
 constexpr std::uint8_t START_SEGMENT_ADDRESS_RECORD = 0x03;
 constexpr std::uint8_t EXTENDED_LINEAR_ADDRESS_RECORD = 0x04;
 constexpr std::uint8_t START_LINEAR_ADDRESS_RECORD = 0x05;
 
-// Records as text, handed to the file in batches.
-class RecordText {
-public:
-    explicit RecordText(AtomicFile& out) : out_(out) {}
-
-    // ':' count, address, type, data and checksum as upper-case digit pairs, then the line end.
-    void add(std::uint16_t address, std::uint8_t type, ByteView data) {
-        static constexpr char DIGITS[] = "0123456789ABCDEF";
-        char line[1 + 2 * (1 + 2 + 1 + 255 + 1)];
-        char* next = line;
-        unsigned sum = 0;
-        const auto put = [&](unsigned value) {
-            const auto byte = static_cast<std::uint8_t>(value);
-            *next++ = DIGITS[byte >> 4];
-            *next++ = DIGITS[byte & 0xF];
-            sum += byte;
-        };
-        *next++ = ':';
-        put(static_cast<unsigned>(data.size()));
-        put(address >> 8);
-        put(address);
-        put(type);
-        for (const std::uint8_t byte : data) put(byte);
-        put(0x100 - (sum & 0xFF));
-        text_.append(line, next);
-        text_.append(HEX_LINE_END);
-        if (text_.size() >= TEXT_BATCH) flush();
-    }
-
-    void flush() {
-        out_.write(text_);
-        text_.clear();
-    }
-
-private:
-    AtomicFile& out_;
-    std::string text_;
-};
+// One record: ':', its count, address, type, data and checksum.
+void add_record(RecordText& text, std::uint16_t address, std::uint8_t type, ByteView data) {
+    std::array<std::uint8_t, 1 + 2 + 1 + 255 + 1> fields;
+    fields[0] = static_cast<std::uint8_t>(data.size());
+    fields[1] = static_cast<std::uint8_t>(address >> 8);
+    fields[2] = static_cast<std::uint8_t>(address);
+    fields[3] = type;
+    std::copy(data.begin(), data.end(), fields.begin() + 4);
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < 4 + data.size(); ++i) sum += fields[i];
+    fields[4 + data.size()] = static_cast<std::uint8_t>(0x100 - (sum & 0xFF));
+    text.add(":", ByteView(fields.data(), 5 + data.size()));
+}
 
 // Data records for a run of bytes from `start`, with an extended linear address record before
 // every record whose upper 16 address bits differ from `last_extended`; returns the last value.
@@ -67,12 +41,12 @@ std::optional<std::uint16_t> add_data_records(RecordText& text, std::uint32_t st
         const auto upper = static_cast<std::uint16_t>(address >> 16);
         if (upper != last_extended) {
             const std::uint8_t value[] = {static_cast<std::uint8_t>(upper >> 8), static_cast<std::uint8_t>(upper)};
-            text.add(0, EXTENDED_LINEAR_ADDRESS_RECORD, value);
+            add_record(text, 0, EXTENDED_LINEAR_ADDRESS_RECORD, value);
             last_extended = upper;
         }
         const std::size_t length =
             std::min({RECORD_DATA, bytes.size() - offset, static_cast<std::size_t>(PAGE_SIZE - (address & 0xFFFF))});
-        text.add(static_cast<std::uint16_t>(address), DATA_RECORD, bytes.subspan(offset, length));
+        add_record(text, static_cast<std::uint16_t>(address), DATA_RECORD, bytes.subspan(offset, length));
         offset += length;
     }
     return last_extended;
@@ -81,8 +55,9 @@ std::optional<std::uint16_t> add_data_records(RecordText& text, std::uint32_t st
 void add_start_address(RecordText& text, const StartAddress& start) {
     const std::uint8_t value[] = {static_cast<std::uint8_t>(start.value >> 24), static_cast<std::uint8_t>(start.value >> 16),
                                   static_cast<std::uint8_t>(start.value >> 8), static_cast<std::uint8_t>(start.value)};
-    text.add(0, start.kind == StartAddress::Kind::Segmented ? START_SEGMENT_ADDRESS_RECORD : START_LINEAR_ADDRESS_RECORD,
-             value);
+    add_record(text, 0,
+               start.kind == StartAddress::Kind::Segmented ? START_SEGMENT_ADDRESS_RECORD : START_LINEAR_ADDRESS_RECORD,
+               value);
 }
 
 }  // namespace
@@ -104,7 +79,7 @@ void write_image_records(AtomicFile& out, const FirmwareImage& image) {
         }
     });
     if (image.start_address()) add_start_address(text, *image.start_address());
-    text.add(0, END_OF_FILE_RECORD, {});
+    add_record(text, 0, END_OF_FILE_RECORD, {});
     text.flush();
 }
 
@@ -123,10 +98,10 @@ void write_signature_records(AtomicFile& out, ByteView signature) {
     }
     RecordText text(out);
     for (std::size_t offset = 0; offset < signature.size(); offset += RECORD_DATA) {
-        text.add(static_cast<std::uint16_t>(offset), DATA_RECORD,
-                 signature.subspan(offset, std::min(RECORD_DATA, signature.size() - offset)));
+        add_record(text, static_cast<std::uint16_t>(offset), DATA_RECORD,
+                   signature.subspan(offset, std::min(RECORD_DATA, signature.size() - offset)));
     }
-    text.add(0, END_OF_FILE_RECORD, {});
+    add_record(text, 0, END_OF_FILE_RECORD, {});
     text.flush();
 }
 

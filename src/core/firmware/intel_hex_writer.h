@@ -8,15 +8,9 @@
 #include "core/bytes.h"
 #include "core/files/atomic_file.h"
 #include "core/firmware/firmware_image.h"
+#include "core/firmware/record_text.h"
 
 namespace ostrel {
-
-// The line end of every record the writers produce: CR LF on the home platform, LF elsewhere.
-#ifdef _WIN32
-inline constexpr std::string_view HEX_LINE_END = "\r\n";
-#else
-inline constexpr std::string_view HEX_LINE_END = "\n";
-#endif
 
 // Writes one run of consecutive bytes from `start` as data records (type 00, upper-case digits)
 // of at most 16 bytes, counted from the run's start; a record also ends at the last address of a

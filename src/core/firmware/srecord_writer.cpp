@@ -1,60 +1,39 @@
 #include "core/firmware/srecord_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
 
 #include "core/error.h"
-#include "core/firmware/intel_hex_writer.h"
+#include "core/firmware/record_text.h"
 
 namespace ostrel {
 namespace {
 
-constexpr std::size_t TEXT_BATCH = 1 << 16;
 // The image's bytes are copied out this many at a time (a multiple of every record length).
 constexpr std::size_t COPIED_BYTES = 1 << 16;
 constexpr std::size_t LONGEST_SIGNATURE = 0x10000;
 // An S0 record holds 255 bytes after its count: the 2-byte address, the text and the checksum.
 constexpr std::size_t LONGEST_HEADER = 252;
 
-// Records as text, handed to the file in batches.
-class RecordText {
-public:
-    explicit RecordText(AtomicFile& out) : out_(out) {}
-
-    // "S{type}", the count, the address of `address_bytes` bytes, the data and the checksum.
-    void add(int type, std::size_t address_bytes, std::uint32_t address, ByteView data) {
-        static constexpr char DIGITS[] = "0123456789ABCDEF";
-        char line[2 + 2 * (1 + 4 + 255 + 1)];
-        char* next = line;
-        unsigned sum = 0;
-        const auto put = [&](unsigned value) {
-            const auto byte = static_cast<std::uint8_t>(value);
-            *next++ = DIGITS[byte >> 4];
-            *next++ = DIGITS[byte & 0xF];
-            sum += byte;
-        };
-        *next++ = 'S';
-        *next++ = static_cast<char>('0' + type);
-        put(static_cast<unsigned>(address_bytes + data.size() + 1));
-        for (std::size_t i = address_bytes; i > 0; --i) put(address >> (8 * (i - 1)));
-        for (const std::uint8_t byte : data) put(byte);
-        put(~sum);
-        text_.append(line, next);
-        text_.append(HEX_LINE_END);
-        if (text_.size() >= TEXT_BATCH) flush();
+// One record: "S{type}", its count, the address of `address_bytes` bytes, the data and the checksum.
+void add_record(RecordText& text, int type, std::size_t address_bytes, std::uint32_t address, ByteView data) {
+    static constexpr std::array<std::string_view, 10> LEADS = {"S0", "S1", "S2", "S3", "S4",
+                                                               "S5", "S6", "S7", "S8", "S9"};
+    std::array<std::uint8_t, 1 + 4 + 255 + 1> fields;
+    fields[0] = static_cast<std::uint8_t>(address_bytes + data.size() + 1);
+    for (std::size_t i = 0; i < address_bytes; ++i) {
+        fields[1 + i] = static_cast<std::uint8_t>(address >> (8 * (address_bytes - 1 - i)));
     }
-
-    void flush() {
-        out_.write(text_);
-        text_.clear();
-    }
-
-private:
-    AtomicFile& out_;
-    std::string text_;
-};
+    std::copy(data.begin(), data.end(), fields.begin() + 1 + static_cast<std::ptrdiff_t>(address_bytes));
+    const std::size_t length = 1 + address_bytes + data.size();
+    unsigned sum = 0;
+    for (std::size_t i = 0; i < length; ++i) sum += fields[i];
+    fields[length] = static_cast<std::uint8_t>(~sum);
+    text.add(LEADS[static_cast<std::size_t>(type)], ByteView(fields.data(), length + 1));
+}
 
 // The fewest address bits that hold every address up to `last`.
 int width_for(std::uint64_t last) {
@@ -65,12 +44,12 @@ int width_for(std::uint64_t last) {
 
 void write_count_and_end(RecordText& text, int width, std::uint64_t records, std::uint32_t start) {
     if (records <= 0xFFFF) {
-        text.add(5, 2, static_cast<std::uint32_t>(records), {});
+        add_record(text, 5, 2, static_cast<std::uint32_t>(records), {});
     } else if (records <= 0xFFFFFF) {
-        text.add(6, 3, static_cast<std::uint32_t>(records), {});
+        add_record(text, 6, 3, static_cast<std::uint32_t>(records), {});
     }
     const int end_type = width == 16 ? 9 : width == 24 ? 8 : 7;
-    text.add(end_type, static_cast<std::size_t>(width / 8), start, {});
+    add_record(text, end_type, static_cast<std::size_t>(width / 8), start, {});
 }
 
 }  // namespace
@@ -94,7 +73,9 @@ void write_srecord_image(AtomicFile& out, const FirmwareImage& image, const Imag
 
     RecordText text(out);
     const std::string& header = image.header();
-    text.add(0, 2, 0, ByteView(reinterpret_cast<const std::uint8_t*>(header.data()), std::min<std::size_t>(header.size(), LONGEST_HEADER)));
+    const ByteView header_bytes(reinterpret_cast<const std::uint8_t*>(header.data()),
+                                std::min<std::size_t>(header.size(), LONGEST_HEADER));
+    add_record(text, 0, 2, 0, header_bytes);
     std::uint64_t records = 0;
     Bytes piece(COPIED_BYTES);
     image.for_each_run([&](const ImageRun& run) {
@@ -102,7 +83,7 @@ void write_srecord_image(AtomicFile& out, const FirmwareImage& image, const Imag
             const std::span<std::uint8_t> bytes(piece.data(), std::min<std::uint64_t>(piece.size(), run.length - done));
             image.copy_bytes(run.start + done, bytes);
             for (std::size_t at = 0; at < bytes.size(); at += record_bytes) {
-                text.add(data_type, address_bytes, static_cast<std::uint32_t>(run.start + done + at),
+                add_record(text, data_type, address_bytes, static_cast<std::uint32_t>(run.start + done + at),
                          bytes.subspan(at, std::min(record_bytes, bytes.size() - at)));
                 ++records;
             }
@@ -115,10 +96,11 @@ void write_srecord_image(AtomicFile& out, const FirmwareImage& image, const Imag
 void write_srecord_signature(AtomicFile& out, ByteView signature) {
     if (signature.size() > LONGEST_SIGNATURE) throw Error("签名过长: " + std::to_string(signature.size()) + " 字节");
     RecordText text(out);
-    text.add(0, 2, 0, {});
+    add_record(text, 0, 2, 0, {});
     std::uint64_t records = 0;
     for (std::size_t offset = 0; offset < signature.size(); offset += 16) {
-        text.add(1, 2, static_cast<std::uint32_t>(offset), signature.subspan(offset, std::min<std::size_t>(16, signature.size() - offset)));
+        add_record(text, 1, 2, static_cast<std::uint32_t>(offset),
+                   signature.subspan(offset, std::min<std::size_t>(16, signature.size() - offset)));
         ++records;
     }
     write_count_and_end(text, 16, records, 0);
