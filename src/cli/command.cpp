@@ -154,7 +154,7 @@ Option Command::add_named_choice(const std::string& flag, const std::vector<std:
 
 // Not a CLI11 option group: its name is empty, and CLI11 2.1 takes an empty argument ("") for
 // that name and parses the rest of the line in the group over and over, never returning.
-void Command::require_exactly_one(const std::string& group_name, std::initializer_list<Option> options) {
+void Command::require_exactly_one(const std::string& group_name, const std::vector<Option>& options) {
     std::vector<CLI::Option*> choices;
     for (const Option& option : options) choices.push_back(option.option_);
     std::string names;
@@ -165,7 +165,13 @@ void Command::require_exactly_one(const std::string& group_name, std::initialize
         }
         names += (names.empty() ? "" : " or ") + option->get_name();
     }
-    app_->parse_complete_callback([choices, names] {
+    if (!after_parsing_) {
+        after_parsing_ = std::make_shared<std::vector<std::function<void()>>>();
+        app_->parse_complete_callback([checks = after_parsing_] {
+            for (const auto& check : *checks) check();
+        });
+    }
+    after_parsing_->push_back([choices, names] {
         if (std::none_of(choices.begin(), choices.end(), [](const CLI::Option* option) { return option->count() > 0; })) {
             throw CLI::RequiredError(names);
         }

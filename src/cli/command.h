@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <initializer_list>
 #include <istream>
 #include <string>
@@ -153,7 +154,7 @@ public:
 
     // Exactly one of the options must be given, such as --data or --file; `group` names them in
     // the help. Once per command: it takes the command's parse-complete callback.
-    void require_exactly_one(const std::string& group, std::initializer_list<Option> options);
+    void require_exactly_one(const std::string& group, const std::vector<Option>& options);
 
     // The commands below this one ("she batch"); at most one is chosen, and none of `options` may
     // be given with it, as they would be ignored.
@@ -183,6 +184,8 @@ private:
                             const std::string& description);
 
     CLI::App* app_;
+    // The checks that run once the whole command line is read (one callback runs them all).
+    std::shared_ptr<std::vector<std::function<void()>>> after_parsing_;
 };
 
 }  // namespace ostrel::cli

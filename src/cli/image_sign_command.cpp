@@ -5,8 +5,10 @@
 #include "cli/command_registry.h"
 #include "cli/image_file_options.h"
 #include "cli/signature_options.h"
+#include "core/engines/signature_schemes.h"
 #include "core/files/atomic_file.h"
 #include "core/firmware/firmware_signing.h"
+#include "core/firmware/image_summary.h"
 
 namespace ostrel::cli {
 namespace {
@@ -20,7 +22,8 @@ void add_sign(CommandGroup& group, const std::string& name) {
     Command sign(group, name,
                  "Signs an address range of a firmware image (FF where the image has none): writes the signature "
                  "file and the image with the signature at --fill, both in the image's format (Intel HEX: "
-                 "signature.hex and {name}_signed.hex), and prints their paths");
+                 "signature.hex and {name}_signed.hex), and prints their paths. Signing elsewhere: --digest-out "
+                 "writes what the key must sign, --signature-in finishes with the signature made from it");
     add_image_range_options(sign, *options, "signed range", Strictness::Refuses);
     sign.add_hex_number("--fill", options->fill, "address where the signed image carries the signature, hexadecimal")
         .required();
@@ -30,10 +33,21 @@ void add_sign(CommandGroup& group, const std::string& name) {
     sign.prints([options] {
         const FirmwareSigningRange range = read_signing_parameters(options->start, options->length, options->fill);
         SignatureInput input = read_signature_input(*options, SignatureStep::Sign, SignedData::FirmwareImage);
-        FirmwareSigningRequest request{options->image, image_file_options(*options), range, std::move(input.settings),
-                                       std::move(input.key), options->out_dir};
+        FirmwareSigningRequest request{options->image, image_file_options(*options), range, input.settings,
+                                       input.mode == SigningMode::WithKey ? input.key : std::string(), options->out_dir};
+        if (input.mode == SigningMode::SignatureIn) {
+            request.external = ExternalSignature{std::move(*input.external_signature), input.key};
+        }
         ImageToSign image = read_image_to_sign(request.image_path, request.image_options);
         report_findings(signing_findings(image, range), options->strict);
+        if (input.mode == SigningMode::DigestOut) {
+            const DetachedSigning signing = firmware_signing_input(request, image, input.key_bits);
+            refuse_output_over_input(options->image, options->digest_out);
+            write_file_atomically(options->digest_out, ByteView(signing.input));
+            std::vector<std::string> lines = detached_signing_lines(scheme_entry(input.settings), signing);
+            lines.push_back("range: " + address_text(range.start) + ", " + std::to_string(range.length) + " bytes");
+            return Lines(lines);
+        }
         const FirmwareSigningResult result = sign_firmware_image(request, std::move(image));
         if (result.overlap_warning) std::cerr << result.overlap_warning->text << '\n';
         // One path a line: a line feed in a name is shown by its code, as in every message.

@@ -1,9 +1,12 @@
+#include <iostream>
 #include <memory>
 
 #include "cli/command.h"
 #include "cli/command_registry.h"
 #include "cli/image_file_options.h"
 #include "cli/signature_options.h"
+#include "core/engines/signature_schemes.h"
+#include "core/error.h"
 #include "core/error_prefix.h"
 #include "core/firmware/firmware_signing.h"
 
@@ -13,13 +16,17 @@ namespace {
 void add_verify(CommandGroup& group, const std::string& name) {
     struct Options : ImageRangeOptions, SignatureOptions {
         std::string signature;
+        bool verbose = false;
     };
     auto options = std::make_shared<Options>();
     Command verify(group, name,
                    "Checks an address range of a firmware image against a signature file (its bytes in address "
                    "order); prints valid, or invalid and exits 3");
     add_image_range_options(verify, *options, "signed range", Strictness::None);
-    verify.add_path("--signature", options->signature, "the signature file, such as signature.hex").required();
+    verify.add_path("--signature", options->signature,
+                    "the signature file, such as signature.hex, or a binary one (ECDSA and SM2: DER or r || s)")
+        .required();
+    verify.add_flag("--verbose", options->verbose, "say on standard error which form of signature was found");
     add_signature_options(verify, *options, SignatureStep::Verify, SignedData::FirmwareImage,
                           "public key file, in any form the signature page's public key field takes");
     verify.verifies([options] {
@@ -27,8 +34,20 @@ void add_verify(CommandGroup& group, const std::string& name) {
             read_verification_parameters(options->start, options->length, options->signature);
         SignatureInput input = read_signature_input(*options, SignatureStep::Verify, SignedData::FirmwareImage);
         with_error_prefix(FIRMWARE_CHECK_FAILURE_PREFIX, [&] { check_signature_public_key(input.settings, input.key); });
-        return verdict_of(process_hex_file_verification(
-            {options->image, image_file_options(*options), range, std::move(input.settings), std::move(input.key)}));
+        if (options->verbose) {
+            // What the check will find; a signature of no form is left for the check to refuse.
+            try {
+                const SignatureInForm in_form = scheme_entry(input.settings)
+                                                    .signature_in_form(read_signature_file(range.signature_path),
+                                                                       SignatureUse::FirmwareImage);
+                if (!in_form.found_form.empty()) std::cerr << "signature: " << in_form.found_form << '\n';
+            } catch (const Error&) {
+            }
+        }
+        FirmwareVerificationRequest request{options->image,       image_file_options(*options), range,
+                                            std::move(input.settings), std::move(input.key)};
+        request.signature_in_any_form = true;
+        return verdict_of(process_hex_file_verification(request));
     });
 }
 

@@ -4,7 +4,11 @@
 #include "cli/command_registry.h"
 #include "cli/key_files.h"
 #include "cli/signature_options.h"
+#include "core/engines/pem_keys.h"
+#include "core/engines/signature_schemes.h"
+#include "core/error.h"
 #include "core/text/utf8.h"
+#include "core/tools/key_forms_tool.h"
 
 namespace ostrel::cli {
 namespace {
@@ -13,19 +17,37 @@ void add_pubkey_command(CommandGroup& root) {
     struct Options {
         SchemeOptions scheme;
         std::string key_path;
+        bool fingerprint = false;
     };
     auto options = std::make_shared<Options>();
-    Command pubkey(root, "pubkey", "The public key (PEM) of a private key file");
+    Command pubkey(root, "pubkey", "The public key (PEM) of a private key file, or its fingerprint");
     add_scheme_options(pubkey, options->scheme);
     pubkey
         .add_path("--key", options->key_path,
-                  "private key file, in any form sign takes: PEM; SM2 also \"SM2 Private Key: {hex}\" or the hex "
-                  "of d; EdDSA also the 32-byte key as hex")
+                  "private key file, in any form sign takes: PEM or DER as hex or Base64; SM2 also \"SM2 Private Key: "
+                  "{hex}\" or the hex of d; EdDSA also the 32-byte key as hex. With --fingerprint also a public key "
+                  "(PEM, or DER as hex or Base64)")
         .required();
+    pubkey.add_flag("--fingerprint", options->fingerprint,
+                    "print the SHA-256 of the public key's SubjectPublicKeyInfo (DER) as lower-case hex instead, as "
+                    "openssl pkey -pubout -outform DER | openssl dgst -sha256 computes it");
     pubkey.prints([options] {
-        check_scheme_options(options->scheme);
+        const SchemeEntry& entry = check_scheme_options(options->scheme);
         const std::string key = read_key_file(options->key_path);
-        return Lines{trim_text(signature_public_key(options->scheme.scheme, options->scheme.curve, key))};
+        std::string pem;
+        try {
+            pem = signature_public_key(options->scheme.scheme, options->scheme.curve, key);
+        } catch (const Error&) {
+            if (!options->fingerprint) throw;
+            // Not a private key of the scheme: a public key of it will do for a fingerprint.
+            try {
+                entry.check_public_key(key);
+            } catch (const Error&) {
+                throw Error("公钥导出失败: 密钥文件既不是该算法的私钥也不是其公钥");
+            }
+            pem = key_text_as_pem(key);
+        }
+        return Lines{options->fingerprint ? public_key_fingerprint(pem) : trim_text(pem)};
     });
 }
 

@@ -3,6 +3,8 @@
 #include "cli/command.h"
 #include "cli/command_registry.h"
 #include "cli/signature_options.h"
+#include "core/engines/signature_schemes.h"
+#include "core/files/atomic_file.h"
 
 namespace ostrel::cli {
 namespace {
@@ -10,12 +12,21 @@ namespace {
 void add_sign_command(CommandGroup& root) {
     auto options = std::make_shared<SignatureOptions>();
     Command sign(root, "sign",
-                 std::string("Signature of a hex message or of a file's bytes, as lower-case hex. ") + SM2_RAW_FORM_NOTE);
+                 std::string("Signature of a hex message or of a file's bytes, as lower-case hex; or, with "
+                             "--digest-out, what a key elsewhere must sign. ") +
+                     SM2_RAW_FORM_NOTE);
     add_signature_options(sign, *options, SignatureStep::Sign, SignedData::Message,
-                          "private key file: PEM (PKCS#1, PKCS#8 or SEC 1); SM2 also \"SM2 Private Key: {hex}\" or the "
-                          "hex of d; EdDSA also the 32-byte key as hex");
+                          "private key file: PEM (PKCS#1, PKCS#8 or SEC 1) or DER as hex or Base64; SM2 also \"SM2 "
+                          "Private Key: {hex}\" or the hex of d; EdDSA also the 32-byte key as hex");
     sign.prints([options] {
         const SignatureInput input = read_signature_input(*options, SignatureStep::Sign, SignedData::Message);
+        if (input.mode == SigningMode::DigestOut) {
+            const SchemeEntry& entry = scheme_entry(input.settings);
+            const Bytes message = input.file_message ? *input.file_message : signed_message_bytes(options->message);
+            const DetachedSigning signing = entry.detached_signing(input.settings, message, input.use, input.key_bits);
+            write_file_atomically(options->digest_out, ByteView(signing.input));
+            return Lines(detached_signing_lines(entry, signing));
+        }
         if (input.file_message) {
             return Lines{generate_signature(input.settings, input.key, ByteView(*input.file_message), input.use)};
         }

@@ -1,10 +1,12 @@
 #include "cli/signature_options.h"
 
+#include <charconv>
 #include <climits>
 
 #include "cli/key_files.h"
 #include "core/engines/signature_schemes.h"
 #include "core/error.h"
+#include "core/error_prefix.h"
 
 namespace ostrel::cli {
 namespace {
@@ -49,10 +51,12 @@ std::string hash_help(SignatureStep step, SignedData data) {
 
 }  // namespace
 
-void add_scheme_options(Command& command, SchemeOptions& options) {
-    command.add_choice("--scheme", options.scheme, SIGNATURE_SCHEME_NAMES, scheme_choices_text()).required();
+Option add_scheme_options(Command& command, SchemeOptions& options, bool required) {
+    Option scheme = command.add_choice("--scheme", options.scheme, SIGNATURE_SCHEME_NAMES, scheme_choices_text());
+    if (required) scheme.required();
     options.curve_option = command.add_choice("--curve", options.curve, SIGNATURE_CURVE_NAMES, "ECDSA only: the curve");
     options.curve_option->show_default();
+    return scheme;
 }
 
 const SchemeEntry& check_scheme_options(const SchemeOptions& options) {
@@ -64,8 +68,31 @@ const SchemeEntry& check_scheme_options(const SchemeOptions& options) {
 void add_signature_options(Command& command, SignatureOptions& options, SignatureStep step, SignedData data,
                            const std::string& key_description) {
     add_scheme_options(command, options.scheme);
-    command.add_path("--key", options.key_path, key_description).required();
+    options.key_option = command.add_path("--key", options.key_path, key_description);
     const bool message = data == SignedData::Message;
+    if (step == SignatureStep::Verify) {
+        options.key_option->required();
+    } else {
+        options.digest_out_option = command.add_path(
+            "--digest-out", options.digest_out,
+            "instead of signing: write what the key must sign to this file, as openssl pkeyutl -sign takes it (RSA, "
+            "ECDSA P-256: the raw digest; EdDSA: the " + std::string(message ? "message" : "range's bytes") +
+                " (pkeyutl -rawin); SM2: e, the " + (message ? "message" : "range") +
+                " read as one integer modulo n, 32 bytes), print the scheme, hash and salt, and write nothing else");
+        std::vector<Option> ways = {*options.key_option, *options.digest_out_option};
+        if (!message) {
+            options.signature_in_option = command.add_path(
+                "--signature-in", options.signature_in,
+                "instead of signing: a signature made elsewhere (binary; ECDSA and SM2 as DER or r || s), checked "
+                "against --public and the range before anything is written");
+            ways.push_back(*options.signature_in_option);
+        }
+        options.public_key_option = command.add_path(
+            "--public", options.public_key_path,
+            "with --signature-in: the public key the signature must verify under; with --digest-out: the key whose "
+            "size decides an RSA firmware digest");
+        command.require_exactly_one("signing key", ways);
+    }
     if (message) {
         const Option text = command.add_text("--message", options.message, "the message as hex");
         options.file_option = command.add_path("--file", options.message_path,
@@ -97,9 +124,33 @@ SignatureInput read_signature_input(const SignatureOptions& options, SignatureSt
     }
 
     SignatureInput input;
-    input.key = read_key_file(options.key_path);
+    const bool public_given = options.public_key_option && options.public_key_option->given();
+    if (options.signature_in_option && options.signature_in_option->given()) {
+        input.mode = SigningMode::SignatureIn;
+        if (!public_given) usage_mistake("--signature-in: needs --public, the key the signature must verify under");
+    } else if (options.digest_out_option && options.digest_out_option->given()) {
+        input.mode = SigningMode::DigestOut;
+    } else if (public_given) {
+        usage_mistake("--public: applies to --digest-out and --signature-in only");
+    }
+    if (input.mode == SigningMode::WithKey) {
+        input.key = read_key_file(options.key_path);
+    } else if (public_given) {
+        input.key = read_key_file(options.public_key_path);
+        with_error_prefix("公钥无法使用: ", [&] { check_scheme_options(options.scheme).check_public_key(input.key); });
+    }
+    if (input.mode == SigningMode::DigestOut && data == SignedData::FirmwareImage && traits.firmware_digest_from_key &&
+        !public_given) {
+        usage_mistake("--digest-out: an RSA firmware signature's digest follows the key's size; give the key with --public");
+    }
+    if (input.mode == SigningMode::SignatureIn) input.external_signature = read_input_file(options.signature_in);
     if (options.file_option && options.file_option->given()) input.file_message = read_input_file(options.message_path);
     input.settings = settings_for_key(options.scheme.scheme, options.scheme.curve, input.key);
+    if (traits.key_length_chosen && !input.key.empty()) {
+        int bits = 0;
+        const std::string length = check_scheme_options(options.scheme).key_length_text(input.key);
+        if (std::from_chars(length.data(), length.data() + length.size(), bits).ec == std::errc()) input.key_bits = bits;
+    }
     if (options.hash_option->given()) {
         input.settings.hash_name = std::string(SIGNATURE_HASH_NAMES.name_of(options.hash));
         input.settings.verify_hash_name = input.settings.hash_name;
@@ -112,6 +163,15 @@ SignatureInput read_signature_input(const SignatureOptions& options, SignatureSt
         input.use = SignatureUse::RawMessage;
     }
     return input;
+}
+
+std::vector<std::string> detached_signing_lines(const SchemeEntry& entry, const DetachedSigning& signing) {
+    std::vector<std::string> lines = {"scheme: " + std::string(entry.traits().name)};
+    lines.push_back(signing.digest ? "hash: " + std::string(SIGNATURE_HASH_NAMES.name_of(*signing.digest))
+                                   : std::string("hash: none, the scheme signs its input as it is"));
+    if (signing.salt_length) lines.push_back("salt: " + std::to_string(*signing.salt_length));
+    lines.push_back("input: " + std::to_string(signing.input.size()) + " bytes");
+    return lines;
 }
 
 bool verdict_of(const VerificationResult& result) {

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "cli/command.h"
 #include "core/bytes.h"
@@ -27,7 +28,8 @@ struct SchemeOptions {
     std::optional<Option> curve_option;
 };
 
-void add_scheme_options(Command& command, SchemeOptions& options);
+// Returns --scheme, required unless `required` is false.
+Option add_scheme_options(Command& command, SchemeOptions& options, bool required = true);
 // --curve given with a scheme without a curve choice is a usage mistake; the entry chosen otherwise.
 const SchemeEntry& check_scheme_options(const SchemeOptions& options);
 
@@ -38,6 +40,15 @@ enum class SignedData { Message, FirmwareImage };
 struct SignatureOptions {
     SchemeOptions scheme;
     std::string key_path;
+    // Signing elsewhere (sign, hex-sign): what the key must sign goes to --digest-out instead of
+    // a signature; hex-sign finishes the image with --signature-in, checked under --public.
+    std::string digest_out;
+    std::string signature_in;
+    std::string public_key_path;
+    std::optional<Option> key_option;
+    std::optional<Option> digest_out_option;
+    std::optional<Option> signature_in_option;
+    std::optional<Option> public_key_option;
     DigestAlgorithm hash = DigestAlgorithm::SHA256;
     int salt = 0;
     bool raw = false;
@@ -52,13 +63,24 @@ struct SignatureOptions {
 void add_signature_options(Command& command, SignatureOptions& options, SignatureStep step, SignedData data,
                            const std::string& key_description);
 
+// How a signing command signs: with the key file, by writing what a key elsewhere must sign, or
+// by finishing with a signature made elsewhere.
+enum class SigningMode { WithKey, DigestOut, SignatureIn };
+
 // What the command works on once the options are checked against the scheme.
 struct SignatureInput {
     SignatureSettings settings;  // --hash and --salt, or what the key calls for, as the page shows them
     SignatureUse use = SignatureUse::Message;
-    std::string key;
+    SigningMode mode = SigningMode::WithKey;
+    std::string key;  // --key; --public when signing elsewhere (empty when not given)
     std::optional<Bytes> file_message;  // --file's bytes; nothing for --message
+    std::optional<Bytes> external_signature;  // --signature-in's bytes
+    std::optional<int> key_bits;              // an RSA key's size, when a key was given
 };
+
+// The lines that tell what --digest-out wrote: "scheme: …", "hash: …" (or "hash: none, the
+// scheme signs its input as it is"), "salt: {bytes}" for RSA-PSS, and "input: {bytes} bytes".
+std::vector<std::string> detached_signing_lines(const SchemeEntry& entry, const DetachedSigning& signing);
 
 // Options the scheme has no use for are usage mistakes, found first; then the key file and the
 // message file are read (Error "文件加载失败: {path}: {reason}").

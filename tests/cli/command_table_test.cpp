@@ -340,7 +340,7 @@ const Row ROWS[] = {
     {"verify_altered_message", ed25519_verify({"--message", "73", "--signature", ED25519_SIGNATURE}), ED25519_PUBLIC, 3,
      exactly("invalid\n"), NOTHING},
     {"verify_signature_not_hex", ed25519_verify({"--message", "72", "--signature", "0x" + ED25519_SIGNATURE}),
-     ED25519_PUBLIC, 2, NOTHING, exactly("消息和签名必须是有效的十六进制格式\n")},
+     ED25519_PUBLIC, 2, NOTHING, exactly("签名验证失败: 签名既不是十六进制也不是Base64文本\n")},
     {"verify_hash_the_scheme_does_not_take",
      ed25519_verify({"--message", "72", "--signature", ED25519_SIGNATURE, "--hash", "SM3"}), ED25519_PUBLIC, 2, NOTHING,
      exactly("签名验证失败: 不支持的哈希算法: SM3\n")},

@@ -158,9 +158,13 @@ TEST(SignatureCommands, RawP256Signatures) {
         signature_of(run_cli({"sign", "--scheme", "ECDSA", "--key", private_key, "--message", MESSAGE_HEX}));
     EXPECT_EQ(raw.size(), 128u);
     EXPECT_TRUE(der.starts_with("30")) << der;
-    EXPECT_EQ(run_cli(joined(verify, {"--raw", "--signature", raw})).out, "valid\n");
-    EXPECT_EQ(run_cli(joined(verify, {"--signature", raw})).out, "invalid\n");
-    EXPECT_EQ(run_cli(joined(verify, {"--raw", "--signature", der})).out, "invalid\n");
+    // Either form is taken whatever --raw says; --verbose names the one found.
+    for (const auto& flags : {std::vector<std::string>{}, std::vector<std::string>{"--raw"}}) {
+        const CliRun from_raw = run_cli(joined(joined(verify, flags), {"--signature", raw, "--verbose"}));
+        EXPECT_EQ(from_raw.out, "valid\n");
+        EXPECT_EQ(from_raw.err, "signature: r || s, read from hex\n");
+        EXPECT_EQ(run_cli(joined(joined(verify, flags), {"--signature", der})).out, "valid\n");
+    }
 }
 
 // A refused or failed generation leaves no file behind, and no part of one.

@@ -5,6 +5,9 @@
 #include <set>
 
 #include "core/error.h"
+#include "core/text/base64.h"
+#include "core/text/hex_text.h"
+#include "core/text/pem_armour.h"
 #include "core/text/utf8.h"
 #include "refusal_text.h"
 
@@ -67,6 +70,31 @@ TEST(SignatureSchemes, EveryEntrySignsAndVerifiesItsOwnKeyPair) {
             if (other == traits.key_kind) continue;
             EXPECT_EQ(refusal_text_of([&] { entry->sign(settings, KeyOfKind(other), MESSAGE, SignatureUse::Message); }),
                       traits.wrong_key_refusal);
+        }
+    }
+}
+
+// Keys other tools print as DER, in hex or Base64, are the same keys as their PEM in every entry:
+// the private key signs, the public key checks, and both give the key length the PEM gives; the
+// signature made elsewhere in either ECDSA form comes in the form the use takes.
+TEST(SignatureSchemes, DerKeysGivenAsTextAreTheirPemKeys) {
+    for (const SchemeEntry* entry : signature_schemes()) {
+        const SchemeTraits& traits = entry->traits();
+        SCOPED_TRACE(std::string(traits.name));
+        const KeyPairText keys =
+            entry->generate_keys({traits.scheme, traits.curve.value_or(SignatureCurve{}), "2048", "65537"}).keys;
+        const std::string private_hex = bytes_to_hex(pem_body(keys.private_key));
+        const std::string public_base64 = base64_encode(pem_body(keys.public_key));
+        const SignatureSettings settings = settings_of(*entry, public_base64);
+        EXPECT_EQ(entry->key_length_text(private_hex), entry->key_length_text(keys.private_key));
+        EXPECT_NO_THROW(entry->check_public_key(public_base64));
+        const Bytes signature = entry->sign(settings, *entry->text_key(private_hex), MESSAGE, SignatureUse::Message);
+        EXPECT_TRUE(entry->verify(settings, public_base64, MESSAGE, signature, SignatureUse::Message));
+        EXPECT_TRUE(entry->verify(settings, keys.public_key, MESSAGE, signature, SignatureUse::Message));
+        if (traits.raw_form) {
+            const SignatureInForm raw = entry->signature_in_form(signature, SignatureUse::FirmwareImage);
+            EXPECT_EQ(raw.signature.size(), 64u);
+            EXPECT_EQ(entry->signature_in_form(raw.signature, SignatureUse::Message).found_form, "r || s");
         }
     }
 }

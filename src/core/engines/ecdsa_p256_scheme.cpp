@@ -1,5 +1,7 @@
 #include "core/engines/custom_ecdsa_secp256r1.h"
 #include "core/engines/ecdsa_der.h"
+#include "core/engines/ecdsa_signature_form.h"
+#include "core/engines/message_digest.h"
 #include "core/engines/scheme_entries.h"
 #include "core/error_prefix.h"
 
@@ -37,8 +39,20 @@ public:
         });
     }
 
-    void check_public_key(std::string_view public_key_text) const override {
+    void check_public_key_of(std::string_view public_key_text) const override {
         CustomECDSA_secp256r1().check_public_key(public_key_text);
+    }
+
+    DetachedSigning detached_signing(const SignatureSettings& settings, ByteView message, SignatureUse,
+                                     std::optional<int>) const override {
+        const DigestAlgorithm chosen = label_digest(settings.hash_name);
+        return {chosen, std::nullopt, digest(chosen, message)};
+    }
+
+    SignatureInForm signature_in_form(ByteView signature, SignatureUse use) const override {
+        const EcdsaSignature read = read_ecdsa_signature(signature, secp256r1_curve());
+        return {ecdsa_signature_bytes(read, use == SignatureUse::Message ? EcdsaForm::Der : EcdsaForm::Raw),
+                ecdsa_form_name(read.form)};
     }
 
 private:

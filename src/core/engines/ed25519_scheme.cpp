@@ -27,8 +27,13 @@ public:
         });
     }
 
-    void check_public_key(std::string_view public_key_text) const override {
+    void check_public_key_of(std::string_view public_key_text) const override {
         CustomEdDSA_Curve25519().check_public_key(public_key_text);
+    }
+
+    DetachedSigning detached_signing(const SignatureSettings&, ByteView message, SignatureUse,
+                                     std::optional<int>) const override {
+        return {std::nullopt, std::nullopt, Bytes(message.begin(), message.end())};
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <openssl/pem.h>
 
 #include "core/error.h"
+#include "core/text/binary_text.h"
 
 namespace ostrel {
 namespace {
@@ -25,9 +26,10 @@ int no_password(char*, int, int, void*) { return -1; }
 
 // OpenSSL's decoders narrowed to one key type and structure: the general readers try every
 // decoder there is, which costs most of the time of a signature check.
-EvpPkeyPtr decode_as(std::string_view text, const char* structure, const char* type, int selection) {
+EvpPkeyPtr decode_as(std::string_view text, const char* structure, const char* type, int selection,
+                     const char* input = "PEM") {
     EVP_PKEY* key = nullptr;
-    OSSL_DECODER_CTX* ctx = OSSL_DECODER_CTX_new_for_pkey(&key, "PEM", structure, type, selection, nullptr, nullptr);
+    OSSL_DECODER_CTX* ctx = OSSL_DECODER_CTX_new_for_pkey(&key, input, structure, type, selection, nullptr, nullptr);
     if (ctx != nullptr && OSSL_DECODER_CTX_get_num_decoders(ctx) > 0 &&
         OSSL_DECODER_CTX_set_pem_password_cb(ctx, no_password, nullptr) == 1) {
         auto data = reinterpret_cast<const unsigned char*>(text.data());
@@ -53,6 +55,48 @@ std::string write_pem(Write write) {
 }
 
 }  // namespace
+
+std::string key_text_as_pem(std::string_view text) {
+    constexpr std::uint8_t SEQUENCE = 0x30;
+    if (text.find("-----BEGIN") != std::string_view::npos) return std::string(text);
+    Bytes der;
+    try {
+        der = read_binary_text(text, "密钥").bytes;
+    } catch (const Error&) {
+        return std::string(text);
+    }
+    if (der.empty() || der.front() != SEQUENCE) return std::string(text);
+    const std::optional<DecodedKey> decoded = decode_key(der);
+    if (!decoded) return std::string(text);
+    return decoded->is_private ? private_key_pem(decoded->key.get()) : public_key_pem(decoded->key.get());
+}
+
+std::optional<DecodedKey> decode_key(ByteView contents) {
+    const std::string_view bytes(reinterpret_cast<const char*>(contents.data()), contents.size());
+    for (const char* input : {"PEM", "DER"}) {
+        if (EvpPkeyPtr key = decode_as(bytes, nullptr, nullptr, EVP_PKEY_KEYPAIR, input)) {
+            return DecodedKey{std::move(key), true};
+        }
+        if (EvpPkeyPtr key = decode_as(bytes, nullptr, nullptr, EVP_PKEY_PUBLIC_KEY, input)) {
+            return DecodedKey{std::move(key), false};
+        }
+    }
+    return std::nullopt;
+}
+
+Bytes encode_key(EVP_PKEY* key, bool with_private, const char* output, const char* structure) {
+    const int selection = with_private ? EVP_PKEY_KEYPAIR : EVP_PKEY_PUBLIC_KEY;
+    OSSL_ENCODER_CTX* ctx = OSSL_ENCODER_CTX_new_for_pkey(key, selection, output, structure, nullptr);
+    unsigned char* data = nullptr;
+    std::size_t size = 0;
+    const bool done = ctx != nullptr && OSSL_ENCODER_CTX_get_num_encoders(ctx) > 0 &&
+                      OSSL_ENCODER_to_data(ctx, &data, &size) == 1;
+    OSSL_ENCODER_CTX_free(ctx);
+    if (!done) throw Error(openssl_error_text());
+    Bytes encoded(data, data + size);
+    OPENSSL_clear_free(data, size);
+    return encoded;
+}
 
 EvpPkeyPtr read_private_key_pem(std::string_view text, const char* expected_type) {
     if (expected_type != nullptr) {

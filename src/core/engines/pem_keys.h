@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "core/bytes.h"
 
 #include "core/engines/openssl_handles.h"
 
@@ -16,6 +19,25 @@ namespace ostrel {
 EvpPkeyPtr read_private_key_pem(std::string_view text, const char* expected_type = nullptr);
 // A SubjectPublicKeyInfo ("PUBLIC KEY"); Error "无法读取PEM格式的公钥" otherwise.
 EvpPkeyPtr read_public_key_pem(std::string_view text, const char* expected_type = nullptr);
+
+// A key field's text as the key readers take it: a key as DER (PKCS#1, PKCS#8, SEC 1 or
+// SubjectPublicKeyInfo) given as hex or Base64, as other tools print keys, becomes the PEM of the
+// same key (PKCS#8 or SubjectPublicKeyInfo); any other text is returned as it is, for the readers
+// to take or refuse.
+std::string key_text_as_pem(std::string_view text);
+
+// A key in any encoding and structure OpenSSL reads (PEM or DER; PKCS#1, PKCS#8, SEC 1,
+// SubjectPublicKeyInfo; unencrypted), tried as a private key first; nothing when it holds none.
+struct DecodedKey {
+    EvpPkeyPtr key;
+    bool is_private = false;
+};
+std::optional<DecodedKey> decode_key(ByteView contents);
+
+// The key encoded by OpenSSL: `output` "PEM" or "DER", `structure` "PrivateKeyInfo",
+// "SubjectPublicKeyInfo" or "type-specific" (PKCS#1 for RSA), its private part only when
+// `with_private`. Throws Error with OpenSSL's reason when no encoder fits.
+Bytes encode_key(EVP_PKEY* key, bool with_private, const char* output, const char* structure);
 
 // Unencrypted PKCS#8 and SubjectPublicKeyInfo, as OpenSSL writes them (line feed at the end).
 std::string private_key_pem(EVP_PKEY* key);

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "core/engines/big_number.h"
+#include "core/engines/message_digest.h"
 #include "core/engines/rsa_signature.h"
 #include "core/engines/scheme_entries.h"
 #include "core/error.h"
@@ -66,7 +67,7 @@ public:
 
     // A text that is no RSA key counts as a field without a number, so that signing or the check,
     // not this choice, reports the key.
-    std::string key_length_text(std::string_view key_text) const override {
+    std::string key_length_of(std::string_view key_text) const override {
         for (int (*bits_of)(std::string_view) : {rsa_private_key_bits, rsa_public_key_bits}) {
             try {
                 return std::to_string(bits_of(key_text));
@@ -96,7 +97,22 @@ public:
         return {std::move(keys), "RSA " + std::to_string(*bits) + "位密钥对生成成功！"};
     }
 
-    void check_public_key(std::string_view public_key_text) const override { rsa_public_key_bits(public_key_text); }
+    void check_public_key_of(std::string_view public_key_text) const override { rsa_public_key_bits(public_key_text); }
+
+    DetachedSigning detached_signing(const SignatureSettings& settings, ByteView message, SignatureUse use,
+                                     std::optional<int> key_bits) const override {
+        DigestAlgorithm chosen = DigestAlgorithm::SHA256;
+        if (use == SignatureUse::FirmwareImage && key_bits) {
+            chosen = digest_for_key_size(*key_bits);
+        } else if (use != SignatureUse::FirmwareImage || settings.hash_by_name) {
+            chosen = RSA_HASH_NAMES.value_of(settings.hash_name);
+        }
+        std::optional<int> salt;
+        if (traits().uses_salt) {
+            salt = use == SignatureUse::FirmwareImage ? digest_size(chosen) : pss_salt_length(settings.salt_text, chosen);
+        }
+        return {chosen, salt, digest(chosen, message)};
+    }
 
 private:
     Bytes sign_with(const SignatureSettings& settings, const SigningKey& key, ByteView message,

@@ -1,5 +1,6 @@
 #include "core/engines/signature_scheme.h"
 
+#include "core/engines/pem_keys.h"
 #include "core/engines/text_signing_key.h"
 #include "core/error.h"
 
@@ -11,10 +12,20 @@ void SchemeEntry::check_hash_name(std::string_view hash_name) const {
 
 std::optional<std::string> SchemeEntry::displayed_salt_length(std::string_view) const { return std::nullopt; }
 
-std::string SchemeEntry::key_length_text(std::string_view) const { return std::string(CURVE_KEY_LENGTH_TEXT); }
+std::string SchemeEntry::key_length_of(std::string_view) const { return std::string(CURVE_KEY_LENGTH_TEXT); }
+
+std::string SchemeEntry::key_length_text(std::string_view key_text) const { return key_length_of(key_text_as_pem(key_text)); }
+
+void SchemeEntry::check_public_key(std::string_view public_key_text) const {
+    check_public_key_of(key_text_as_pem(public_key_text));
+}
+
+SignatureInForm SchemeEntry::signature_in_form(ByteView signature, SignatureUse) const {
+    return {Bytes(signature.begin(), signature.end()), {}};
+}
 
 std::unique_ptr<SigningKey> SchemeEntry::text_key(std::string_view private_key_text) const {
-    return std::make_unique<TextSigningKey>(traits_.key_kind, private_key_text);
+    return std::make_unique<TextSigningKey>(traits_.key_kind, key_text_as_pem(private_key_text));
 }
 
 Bytes SchemeEntry::sign(const SignatureSettings& settings, const SigningKey& key, ByteView message,
@@ -29,7 +40,7 @@ bool SchemeEntry::verify(const SignatureSettings& settings, std::string_view pub
     if (settings.hash_by_name) {
         check_hash_name(traits_.checks_with_verification_label ? settings.verify_hash_name : settings.hash_name);
     }
-    return verify_with(settings, public_key_text, message, signature, use);
+    return verify_with(settings, key_text_as_pem(public_key_text), message, signature, use);
 }
 
 }  // namespace ostrel

@@ -110,6 +110,20 @@ struct SchemeTraits {
     std::string_view wrong_key_refusal;       // a key of another kind given to sign
 };
 
+// How a key outside the workbench signs for a scheme (detached signing): what it is given, as
+// `openssl pkeyutl -sign` takes it, and with which digest and salt the signature is then checked.
+struct DetachedSigning {
+    std::optional<DigestAlgorithm> digest;  // the digest signed; nothing: the scheme signs its input as it is
+    std::optional<int> salt_length;         // RSA-PSS, in bytes
+    Bytes input;                            // the digest of the message, or what the scheme signs instead
+};
+
+// A signature made elsewhere, in the form the use writes and checks.
+struct SignatureInForm {
+    Bytes signature;
+    std::string_view found_form;  // "DER", "r || s"; empty for a scheme with one form
+};
+
 class SchemeEntry {
 public:
     explicit SchemeEntry(SchemeTraits traits) : traits_(traits) {}
@@ -128,14 +142,26 @@ public:
     virtual std::optional<std::string> displayed_salt_length(std::string_view key_length_text) const;
     // Whether a hash chosen by name is one the scheme signs with.
     virtual bool takes_hash(DigestAlgorithm digest) const = 0;
+    // Every key text below may also be a key as DER given as hex or Base64 (key_text_as_pem).
+
     // What the key length field holds for a key of its own size: the curve's fixed text, or the
     // RSA key's size ("" for a text that is no RSA key).
-    virtual std::string key_length_text(std::string_view key_text) const;
+    std::string key_length_text(std::string_view key_text) const;
 
     // Throws Error with the page's error box text.
     virtual GeneratedKeys generate_keys(const KeyGenerationRequest& request) const = 0;
     // Reads a public key text as verify() reads it; Error with the reason when it cannot.
-    virtual void check_public_key(std::string_view public_key_text) const = 0;
+    void check_public_key(std::string_view public_key_text) const;
+
+    // What a key elsewhere must sign for `message` in `use`: RSA and ECDSA P-256 the digest (an RSA
+    // firmware signature's digest follows the key's size, `key_bits`, when it is known, else a hash
+    // chosen by name, else SHA-256); Ed25519 the message; SM2 e, the message read as one integer
+    // modulo n, as 32 bytes, which is what its raw form signs.
+    virtual DetachedSigning detached_signing(const SignatureSettings& settings, ByteView message, SignatureUse use,
+                                             std::optional<int> key_bits) const = 0;
+    // A signature given from elsewhere, in the form `use` writes and checks (ECDSA and SM2 take DER
+    // or r || s, checked strictly: ecdsa_signature_form.h); the other schemes take it as it is.
+    virtual SignatureInForm signature_in_form(ByteView signature, SignatureUse use) const;
 
     // A key of the scheme's kind from its text.
     std::unique_ptr<SigningKey> text_key(std::string_view private_key_text) const;
@@ -151,6 +177,9 @@ public:
                 ByteView signature, SignatureUse use) const;
 
 private:
+    // The same over texts that are no DER key given as text.
+    virtual std::string key_length_of(std::string_view key_text) const;
+    virtual void check_public_key_of(std::string_view public_key_text) const = 0;
     virtual Bytes sign_with(const SignatureSettings& settings, const SigningKey& key, ByteView message,
                             SignatureUse use) const = 0;
     virtual bool verify_with(const SignatureSettings& settings, std::string_view public_key_text, ByteView message,

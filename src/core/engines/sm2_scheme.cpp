@@ -1,5 +1,7 @@
 #include "core/engines/custom_ecdsa_sm2p256v1.h"
+#include "core/engines/ecdsa_signature_form.h"
 #include "core/engines/scheme_entries.h"
+#include "core/engines/sm2_signature.h"
 #include "core/error_prefix.h"
 
 // SM2 in its raw form (the message itself is e), offered as the second curve of ECDSA; its
@@ -30,8 +32,18 @@ public:
         });
     }
 
-    void check_public_key(std::string_view public_key_text) const override {
+    void check_public_key_of(std::string_view public_key_text) const override {
         CustomECDSA_SM2P256V1().check_public_key(public_key_text);
+    }
+
+    DetachedSigning detached_signing(const SignatureSettings&, ByteView message, SignatureUse,
+                                     std::optional<int>) const override {
+        return {std::nullopt, std::nullopt, sm2_message_residue(message).to_bytes(32)};
+    }
+
+    SignatureInForm signature_in_form(ByteView signature, SignatureUse) const override {
+        const EcdsaSignature read = read_ecdsa_signature(signature, sm2p256v1_curve());
+        return {ecdsa_signature_bytes(read, EcdsaForm::Raw), ecdsa_form_name(read.form)};
     }
 
 private:

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/box_titles.h"
+#include "core/engines/signature_schemes.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
 #include "core/files/atomic_file.h"
@@ -63,6 +64,21 @@ std::string range_text(std::uint64_t start, std::uint64_t length) {
 // signature.hex written over the image (an image that is itself named so) would destroy it.
 void refuse_replacing_image(const fs::path& image, const fs::path& output) {
     if (same_file(image, output)) throw Error("输出文件不能覆盖原始Hex文件: " + path_text(output));
+}
+
+// The external signature in the form the signature file takes, once it verifies over `data`.
+Bytes checked_external_signature(const FirmwareSigningRequest& request, ByteView data) {
+    return with_error_prefix("签名导入失败: ", [&] {
+        const SchemeEntry& entry = scheme_entry(request.settings);
+        const ExternalSignature& external = *request.external;
+        SignatureInForm in_form = entry.signature_in_form(external.signature, SignatureUse::FirmwareImage);
+        entry.check_public_key(external.public_key_field);
+        if (!entry.verify(request.settings, external.public_key_field, data, in_form.signature,
+                          SignatureUse::FirmwareImage)) {
+            throw Error("签名与公钥和签名范围不符");
+        }
+        return std::move(in_form.signature);
+    });
 }
 
 // The folder the notice names: absolute, as the file dialog would give it.
@@ -150,11 +166,15 @@ FirmwareSigningResult sign_firmware_image(const FirmwareSigningRequest& request,
             refuse_replacing_image(request.image_path, result.signed_image_path);
             return extract_bin_data(image, range.start, range.length);
         });
-        const std::string key = trim_text(request.private_key_field);
-        if (key.empty()) throw Error("请先生成或输入私钥");
-        signature = with_error_prefix("签名生成失败: ", [&] {
-            return sign_bytes(request.settings, key, data, SignatureUse::FirmwareImage);
-        });
+        if (request.external) {
+            signature = checked_external_signature(request, data);
+        } else {
+            const std::string key = trim_text(request.private_key_field);
+            if (key.empty()) throw Error("请先生成或输入私钥");
+            signature = with_error_prefix("签名生成失败: ", [&] {
+                return sign_bytes(request.settings, key, data, SignatureUse::FirmwareImage);
+            });
+        }
     }  // the signed range's copy is freed before the image is written out
     // The two files are a pair that verifies together: every check runs before either is
     // replaced, and both are replaced in one step or neither is.
@@ -167,6 +187,14 @@ FirmwareSigningResult sign_firmware_image(const FirmwareSigningRequest& request,
     result.notice = signing_notice(result);
     result.overlap_warning = overlap_warning(range, signature.size(), result.signed_image_path);
     return result;
+}
+
+DetachedSigning firmware_signing_input(const FirmwareSigningRequest& request, const ImageToSign& image,
+                                       std::optional<int> key_bits) {
+    const Bytes data = with_error_prefix(SIGNING_PREFIX, [&] {
+        return extract_bin_data(image.image, request.range.start, request.range.length);
+    });
+    return scheme_entry(request.settings).detached_signing(request.settings, data, SignatureUse::FirmwareImage, key_bits);
 }
 
 FirmwareSigningResult process_hex_file_signing(const FirmwareSigningRequest& request) {
@@ -204,6 +232,9 @@ VerificationResult process_hex_file_verification(const FirmwareVerificationReque
             data = extract_bin_data(read_firmware_file(request.image_path, request.image_options), range.start,
                                     range.length);
             signature = read_signature_file(range.signature_path);
+            if (request.signature_in_any_form) {
+                signature = scheme_entry(request.settings).signature_in_form(signature, SignatureUse::FirmwareImage).signature;
+            }
         });
     } catch (const Error& e) {
         return verification_failure(e.what());

@@ -32,6 +32,12 @@ struct FirmwareSigningRange {
 FirmwareSigningRange read_signing_parameters(std::string_view start_text, std::string_view length_text,
                                              std::string_view fill_text);
 
+// A signature made elsewhere (detached signing), to finish an image with instead of a private key.
+struct ExternalSignature {
+    Bytes signature;                // as the other tool wrote it (ECDSA, SM2: DER or r || s)
+    std::string public_key_field;  // the key it must verify under
+};
+
 struct FirmwareSigningRequest {
     std::filesystem::path image_path;
     ImageFileOptions image_options;         // the image's format and base when not its own
@@ -39,6 +45,7 @@ struct FirmwareSigningRequest {
     SignatureSettings settings;            // the page's scheme, curve, hash labels and salt value
     std::string private_key_field;         // as typed
     std::filesystem::path output_folder;   // empty: the image's folder
+    std::optional<ExternalSignature> external = std::nullopt;  // instead of the private key
 };
 
 struct FirmwareSigningResult {
@@ -68,8 +75,17 @@ std::vector<ImageFinding> signing_findings(const ImageToSign& image, const Firmw
 std::string sign_anyway_question(const std::vector<ImageFinding>& findings);
 inline constexpr std::string_view SIGN_ANYWAY_TITLE = "映像检查";
 
+// What a key elsewhere must sign for the range's bytes (FF where the image has none), as
+// SchemeEntry::detached_signing gives it; `key_bits` is the RSA key's size when known. Throws Error
+// "签名处理失败: {error}" for a range the image cannot give.
+DetachedSigning firmware_signing_input(const FirmwareSigningRequest& request, const ImageToSign& image,
+                                       std::optional<int> key_bits);
+
 // Signs the range's bytes (FF where the image has none) with the page's scheme (RSA hashes by the
-// key's own size, P-256 signatures are r || s), writes the signature file (signature{.ext}) and
+// key's own size, P-256 signatures are r || s), or takes the request's external signature once it
+// verifies under its public key over the range (the check the settings call for: RSA by the
+// verification label and salt value; Error "签名导入失败: {reason}" when it is of no form the scheme
+// knows, the key cannot be read or it does not verify), writes the signature file (signature{.ext}) and
 // the image with the signature at the fill address ({name}_signed{.ext}) into the output folder,
 // both in the image's format with the image's extension (signature.hex and {name}_signed.hex for
 // Intel HEX).
@@ -118,6 +134,9 @@ struct FirmwareVerificationRequest {
     FirmwareVerificationRange range;
     SignatureSettings settings;
     std::string public_key_field;  // as typed
+    // The signature file may hold any form the scheme knows (ECDSA and SM2: DER or r || s, checked
+    // strictly, a malformed one failing the check with its reason); the window takes r || s only.
+    bool signature_in_any_form = false;
 };
 
 // Checks the range's bytes against the signature file's bytes (in address order, gaps skipped)

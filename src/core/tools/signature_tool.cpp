@@ -59,16 +59,20 @@ GeneratedKeys generate_signature_keys(const KeyGenerationRequest& request) {
     return scheme_entry(request.scheme, request.curve).generate_keys(request);
 }
 
-std::string generate_signature(const SignatureSettings& settings, std::string_view private_key_field,
-                               std::string_view message_field, SignatureUse use) {
+Bytes signed_message_bytes(std::string_view message_field) {
     const std::string message_text = trim_text(message_field);
-    if (trim_text(private_key_field).empty() || message_text.empty()) throw Error(SIGNING_FIELDS_MISSING);
-    Bytes message;
+    if (message_text.empty()) throw Error(SIGNING_FIELDS_MISSING);
     try {
-        message = hex_to_bytes(message_text);
+        return hex_to_bytes(message_text);
     } catch (const Error&) {
         throw Error("消息必须是有效的十六进制格式");
     }
+}
+
+std::string generate_signature(const SignatureSettings& settings, std::string_view private_key_field,
+                               std::string_view message_field, SignatureUse use) {
+    if (trim_text(private_key_field).empty()) throw Error(SIGNING_FIELDS_MISSING);
+    const Bytes message = signed_message_bytes(message_field);
     return generate_signature(settings, private_key_field, ByteView(message), use);
 }
 

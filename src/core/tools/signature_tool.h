@@ -89,6 +89,10 @@ inline constexpr std::string_view KEY_GENERATION_BUSY_TEXT = "正在生成密钥
 // "EdDSA签名失败: {error}" or "签名生成失败: {error}".
 std::string generate_signature(const SignatureSettings& settings, std::string_view private_key_field,
                                std::string_view message_field, SignatureUse use = SignatureUse::Message);
+// The message field's bytes as signing reads them: Error "请先生成密钥并输入待签名消息" when it is
+// empty, "消息必须是有效的十六进制格式" when it is not hex.
+Bytes signed_message_bytes(std::string_view message_field);
+
 // The same for message bytes from elsewhere (a file): the same key check and texts; the empty
 // message is signed as well.
 std::string generate_signature(const SignatureSettings& settings, std::string_view private_key_field,

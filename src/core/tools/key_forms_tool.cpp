@@ -1,0 +1,135 @@
+#include "core/tools/key_forms_tool.h"
+
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
+
+#include "core/engines/message_digest.h"
+#include "core/engines/pem_keys.h"
+#include "core/engines/prime_curve.h"
+#include "core/engines/sm2_key_encoding.h"
+#include "core/error.h"
+#include "core/text/binary_text.h"
+#include "core/text/hex_text.h"
+#include "core/text/pem_armour.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::size_t COORDINATE_BYTES = 32;
+constexpr std::size_t ED25519_KEY_BYTES = 32;
+
+const PrimeCurve& prime_curve_of(SignatureCurve curve) {
+    return curve == SignatureCurve::sm2p256v1 ? sm2p256v1_curve() : secp256r1_curve();
+}
+
+// 04 || x || y from either raw form, checked to lie on the curve.
+Bytes uncompressed_point(ByteView raw, const PrimeCurve& curve) {
+    Bytes point;
+    if (raw.size() == 2 * COORDINATE_BYTES + 1 && raw.front() == 0x04) {
+        point.assign(raw.begin(), raw.end());
+    } else if (raw.size() == 2 * COORDINATE_BYTES) {
+        point = {0x04};
+        point.insert(point.end(), raw.begin(), raw.end());
+    } else {
+        throw Error("公钥长度错误: " + std::to_string(raw.size()) + "字节（04 || x || y或x || y）");
+    }
+    const ByteView view(point);
+    const CurvePoint on = AffinePoint{BigNumber::from_bytes(view.subspan(1, COORDINATE_BYTES)),
+                                      BigNumber::from_bytes(view.subspan(1 + COORDINATE_BYTES))};
+    if (!is_on_curve(on, curve)) throw Error("公钥不在曲线上");
+    return point;
+}
+
+std::string p256_public_key_pem(ByteView point) {
+    OSSL_PARAM_BLD* builder = OSSL_PARAM_BLD_new();
+    OSSL_PARAM_BLD_push_utf8_string(builder, OSSL_PKEY_PARAM_GROUP_NAME, "prime256v1", 0);
+    OSSL_PARAM_BLD_push_octet_string(builder, OSSL_PKEY_PARAM_PUB_KEY, point.data(), point.size());
+    OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(builder);
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr);
+    EVP_PKEY* key = nullptr;
+    const bool made = params != nullptr && ctx != nullptr && EVP_PKEY_fromdata_init(ctx) == 1 &&
+                      EVP_PKEY_fromdata(ctx, &key, EVP_PKEY_PUBLIC_KEY, params) == 1;
+    EVP_PKEY_CTX_free(ctx);
+    OSSL_PARAM_free(params);
+    OSSL_PARAM_BLD_free(builder);
+    const EvpPkeyPtr owned(key);
+    if (!made) throw Error(openssl_error_text());
+    return public_key_pem(owned.get());
+}
+
+// Whether 32 bytes encode a point of Ed25519 (RFC 8032, 5.1.3): y below p, and x² = (y² − 1) /
+// (d·y² + 1) a square, with x = 0 only for an even x.
+bool is_ed25519_point(ByteView encoded) {
+    Bytes little(encoded.rbegin(), encoded.rend());  // big-endian, the sign bit first
+    const bool x_odd = (little.front() & 0x80) != 0;
+    little.front() &= 0x7F;
+    const BigNumber y = BigNumber::from_bytes(little);
+    const BigNumber p = (BigNumber::from_decimal("1") << 255) - BigNumber::from_decimal("19");
+    if (y >= p) return false;
+    const BigNumber one = BigNumber::from_decimal("1");
+    const BigNumber d = (p - BigNumber::from_decimal("121665"))
+                            .mod_mul(BigNumber::from_decimal("121666").mod_exp(p - BigNumber::from_decimal("2"), p), p);
+    const BigNumber y2 = y.mod_mul(y, p);
+    const BigNumber u = y2.mod_sub(one, p);
+    const BigNumber v = d.mod_mul(y2, p).mod_add(one, p);
+    const BigNumber x2 = u.mod_mul(v.mod_exp(p - BigNumber::from_decimal("2"), p), p);
+    if (x2.is_zero()) return !x_odd;
+    return x2.mod_exp((p - one) >> 1, p) == one;
+}
+
+}  // namespace
+
+std::string convert_ecdsa_signature(SignatureCurve curve, std::string_view signature_text, EcdsaForm to) {
+    const BinaryText given = read_binary_text(signature_text, "签名");
+    return bytes_to_hex(ecdsa_signature_bytes(read_ecdsa_signature(given.bytes, prime_curve_of(curve)), to));
+}
+
+ConvertedKey convert_key(ByteView contents, KeyEncoding to, std::optional<KeyStructure> structure) {
+    std::optional<DecodedKey> decoded = decode_key(contents);
+    if (!decoded) {
+        // DER given as hex or Base64 text.
+        try {
+            const std::string_view text(reinterpret_cast<const char*>(contents.data()), contents.size());
+            decoded = decode_key(read_binary_text(text, "密钥").bytes);
+        } catch (const Error&) {
+        }
+    }
+    if (!decoded) throw Error("无法读取密钥");
+    const KeyStructure chosen = structure.value_or(decoded->is_private ? KeyStructure::Pkcs8 : KeyStructure::Spki);
+    if (chosen == KeyStructure::Pkcs8 && !decoded->is_private) throw Error("公钥不能写成PKCS#8私钥");
+    if (chosen == KeyStructure::Pkcs1 && !is_key_of_type(decoded->key.get(), "RSA")) {
+        throw Error("PKCS#1只适用于RSA密钥");
+    }
+    const bool with_private = decoded->is_private && chosen != KeyStructure::Spki;
+    const char* structure_name = chosen == KeyStructure::Pkcs1   ? "type-specific"
+                                 : chosen == KeyStructure::Pkcs8 ? "PrivateKeyInfo"
+                                                                 : "SubjectPublicKeyInfo";
+    return {encode_key(decoded->key.get(), with_private, to == KeyEncoding::Pem ? "PEM" : "DER", structure_name),
+            with_private};
+}
+
+std::string raw_public_key_pem(SignatureScheme scheme, SignatureCurve curve, std::string_view raw_hex) {
+    const Bytes raw = hex_to_bytes(raw_hex);
+    if (scheme == SignatureScheme::EdDSA) {
+        if (raw.size() != ED25519_KEY_BYTES) throw Error("公钥长度错误: " + std::to_string(raw.size()) + "字节（32字节）");
+        if (!is_ed25519_point(raw)) throw Error("公钥不在曲线上");
+        const EvpPkeyPtr key(EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, raw.data(), raw.size()));
+        if (!key) throw Error(openssl_error_text());
+        return public_key_pem(key.get());
+    }
+    if (scheme != SignatureScheme::ECDSA) throw Error("原始公钥只适用于ECDSA和EdDSA");
+    const Bytes point = uncompressed_point(raw, prime_curve_of(curve));
+    if (curve == SignatureCurve::sm2p256v1) return pem_armour("PUBLIC KEY", sm2_public_key_der(point));
+    return p256_public_key_pem(point);
+}
+
+std::string public_key_fingerprint(std::string_view public_key_pem_text) {
+    const std::string_view text = public_key_pem_text;
+    const std::optional<DecodedKey> decoded =
+        decode_key(ByteView(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    if (!decoded) throw Error("无法读取PEM格式的公钥");
+    return bytes_to_hex(digest(DigestAlgorithm::SHA256, encode_key(decoded->key.get(), false, "DER", "SubjectPublicKeyInfo")));
+}
+
+}  // namespace ostrel
