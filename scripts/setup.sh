@@ -8,7 +8,7 @@ OSTREL_BUILD_DIR="${OSTREL_BUILD_DIR:-$OSTREL_ROOT/build}"
 OSTREL_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev libxkbcommon-dev
-  libssl-dev openssl zlib1g-dev
+  libssl-dev openssl zlib1g-dev libp11-kit-dev p11-kit
   libcli11-dev libgtest-dev libbenchmark-dev nlohmann-json3-dev
   fonts-wqy-microhei xvfb xauth
   time
@@ -16,7 +16,7 @@ OSTREL_PACKAGES=(
 
 # What only the tests need: the independent tools the product's output is checked against.
 OSTREL_TEST_PACKAGES=(
-  srecord
+  srecord softhsm2
 )
 
 # Installs the product's packages and those given as arguments, when missing.

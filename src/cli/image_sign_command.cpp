@@ -35,6 +35,7 @@ void add_sign(CommandGroup& group, const std::string& name) {
         SignatureInput input = read_signature_input(*options, SignatureStep::Sign, SignedData::FirmwareImage);
         FirmwareSigningRequest request{options->image, image_file_options(*options), range, input.settings,
                                        input.mode == SigningMode::WithKey ? input.key : std::string(), options->out_dir};
+        request.opened_key = input.token_key;
         if (input.mode == SigningMode::SignatureIn) {
             request.external = ExternalSignature{std::move(*input.external_signature), input.key};
         }

@@ -1,5 +1,6 @@
 #include "cli/key_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -39,9 +40,16 @@ std::string read_key_file(const std::string& path) {
     return {bytes.begin(), bytes.end()};
 }
 
-void add_key_pair_files(Command& command, KeyPairFiles& files) {
-    command.add_path("--private", files.private_path, "file for the private key, readable by its owner only").required();
-    command.add_path("--public", files.public_path, "file for the public key").required();
+void add_key_pair_files(Command& command, KeyPairFiles& files, bool required) {
+    files.options = {command.add_path("--private", files.private_path, "file for the private key, readable by its owner only"),
+                     command.add_path("--public", files.public_path, "file for the public key")};
+    if (required) {
+        for (Option& option : files.options) option.required();
+    }
+}
+
+bool KeyPairFiles::given() const {
+    return std::any_of(options.begin(), options.end(), [](const Option& option) { return option.given(); });
 }
 
 void write_new_key_pair(const KeyPairFiles& files, const std::function<KeyPairText()>& make) {

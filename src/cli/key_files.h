@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "cli/command.h"
 #include "core/bytes.h"
@@ -17,13 +18,16 @@ Bytes read_input_file(const std::string& path);
 // A key or parameters file as text, the same way.
 std::string read_key_file(const std::string& path);
 
-// Where a new key pair goes: --private and --public, both required.
+// Where a new key pair goes: --private and --public, both required unless the command has
+// another place for keys (then `given` tells whether they were given).
 struct KeyPairFiles {
     std::string private_path;
     std::string public_path;
+    std::vector<Option> options;
+    bool given() const;
 };
 
-void add_key_pair_files(Command& command, KeyPairFiles& files);
+void add_key_pair_files(Command& command, KeyPairFiles& files, bool required = true);
 
 // Makes a key pair with `make` and writes it: the public key and the private one (readable by
 // its owner only) in one step, so that a failed run leaves both files as they were. Both paths

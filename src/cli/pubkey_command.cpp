@@ -4,8 +4,10 @@
 #include "cli/command_registry.h"
 #include "cli/key_files.h"
 #include "cli/signature_options.h"
+#include "cli/token_pin_option.h"
 #include "core/engines/pem_keys.h"
 #include "core/engines/signature_schemes.h"
+#include "core/engines/token_uri.h"
 #include "core/error.h"
 #include "core/text/utf8.h"
 #include "core/tools/key_forms_tool.h"
@@ -18,6 +20,7 @@ void add_pubkey_command(CommandGroup& root) {
         SchemeOptions scheme;
         std::string key_path;
         bool fingerprint = false;
+        PinFileOption pin_file;
     };
     auto options = std::make_shared<Options>();
     Command pubkey(root, "pubkey", "The public key (PEM) of a private key file, or its fingerprint");
@@ -25,15 +28,17 @@ void add_pubkey_command(CommandGroup& root) {
     pubkey
         .add_path("--key", options->key_path,
                   "private key file, in any form sign takes: PEM or DER as hex or Base64; SM2 also \"SM2 Private Key: "
-                  "{hex}\" or the hex of d; EdDSA also the 32-byte key as hex. With --fingerprint also a public key "
-                  "(PEM, or DER as hex or Base64)")
+                  "{hex}\" or the hex of d; EdDSA also the 32-byte key as hex; or a key in a PKCS#11 token named by its "
+                  "pkcs11: URI (its label is enough). With --fingerprint also a public key (PEM, or DER as hex or Base64)")
         .required();
+    add_pin_file_option(pubkey, options->pin_file);
     pubkey.add_flag("--fingerprint", options->fingerprint,
                     "print the SHA-256 of the public key's SubjectPublicKeyInfo (DER) as lower-case hex instead, as "
                     "openssl pkey -pubout -outform DER | openssl dgst -sha256 computes it");
     pubkey.prints([options] {
         const SchemeEntry& entry = check_scheme_options(options->scheme);
-        const std::string key = read_key_file(options->key_path);
+        use_token_pin(options->pin_file, options->key_path);
+        const std::string key = is_token_uri(options->key_path) ? options->key_path : read_key_file(options->key_path);
         std::string pem;
         try {
             pem = signature_public_key(options->scheme.scheme, options->scheme.curve, key);

@@ -27,6 +27,10 @@ void add_sign_command(CommandGroup& root) {
             write_file_atomically(options->digest_out, ByteView(signing.input));
             return Lines(detached_signing_lines(entry, signing));
         }
+        if (input.token_key) {
+            const Bytes message = input.file_message ? *input.file_message : signed_message_bytes(options->message);
+            return Lines{generate_signature(input.settings, *input.token_key, ByteView(message), input.use)};
+        }
         if (input.file_message) {
             return Lines{generate_signature(input.settings, input.key, ByteView(*input.file_message), input.use)};
         }

@@ -5,6 +5,7 @@
 
 #include "cli/key_files.h"
 #include "core/engines/signature_schemes.h"
+#include "core/engines/token_uri.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
 
@@ -68,11 +69,16 @@ const SchemeEntry& check_scheme_options(const SchemeOptions& options) {
 void add_signature_options(Command& command, SignatureOptions& options, SignatureStep step, SignedData data,
                            const std::string& key_description) {
     add_scheme_options(command, options.scheme);
-    options.key_option = command.add_path("--key", options.key_path, key_description);
     const bool message = data == SignedData::Message;
     if (step == SignatureStep::Verify) {
+        options.key_option = command.add_path("--key", options.key_path, key_description);
         options.key_option->required();
     } else {
+        options.key_option = command.add_path(
+            "--key", options.key_path,
+            key_description + "; or a key in a PKCS#11 token named by its URI, "
+                              "'pkcs11:token=LABEL;object=NAME;type=private' (RSA, ECDSA P-256, EdDSA)");
+        add_pin_file_option(command, options.pin_file);
         options.digest_out_option = command.add_path(
             "--digest-out", options.digest_out,
             "instead of signing: write what the key must sign to this file, as openssl pkeyutl -sign takes it (RSA, "
@@ -133,7 +139,13 @@ SignatureInput read_signature_input(const SignatureOptions& options, SignatureSt
     } else if (public_given) {
         usage_mistake("--public: applies to --digest-out and --signature-in only");
     }
-    if (input.mode == SigningMode::WithKey) {
+    if (options.pin_file.option) use_token_pin(options.pin_file, input.mode == SigningMode::WithKey ? options.key_path : "");
+    if (input.mode == SigningMode::WithKey && is_token_uri(options.key_path)) {
+        const SchemeEntry& entry = check_scheme_options(options.scheme);
+        input.key = options.key_path;
+        input.token_key = with_error_prefix(traits.signing_failure_prefix,
+                                            [&] { return std::shared_ptr<const SigningKey>(entry.text_key(input.key)); });
+    } else if (input.mode == SigningMode::WithKey) {
         input.key = read_key_file(options.key_path);
     } else if (public_given) {
         input.key = read_key_file(options.public_key_path);
@@ -145,10 +157,12 @@ SignatureInput read_signature_input(const SignatureOptions& options, SignatureSt
     }
     if (input.mode == SigningMode::SignatureIn) input.external_signature = read_input_file(options.signature_in);
     if (options.file_option && options.file_option->given()) input.file_message = read_input_file(options.message_path);
-    input.settings = settings_for_key(options.scheme.scheme, options.scheme.curve, input.key);
-    if (traits.key_length_chosen && !input.key.empty()) {
+    // A key in a token shows its size through its public key.
+    const std::string sized_key = input.token_key ? input.token_key->public_key_pem() : input.key;
+    input.settings = settings_for_key(options.scheme.scheme, options.scheme.curve, sized_key);
+    if (traits.key_length_chosen && !sized_key.empty()) {
         int bits = 0;
-        const std::string length = check_scheme_options(options.scheme).key_length_text(input.key);
+        const std::string length = check_scheme_options(options.scheme).key_length_text(sized_key);
         if (std::from_chars(length.data(), length.data() + length.size(), bits).ec == std::errc()) input.key_bits = bits;
     }
     if (options.hash_option->given()) {

@@ -4,11 +4,13 @@
 // chosen scheme: keygen and pubkey take the scheme; sign, verify, hex-sign and hex-verify take
 // the scheme, the key file, the hash, the salt and the signature's form as their data needs them.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/command.h"
+#include "cli/token_pin_option.h"
 #include "core/bytes.h"
 #include "core/engines/signature_scheme.h"
 #include "core/tools/signature_tool.h"
@@ -46,6 +48,7 @@ struct SignatureOptions {
     std::string signature_in;
     std::string public_key_path;
     std::optional<Option> key_option;
+    PinFileOption pin_file;  // signing: a key in a token
     std::optional<Option> digest_out_option;
     std::optional<Option> signature_in_option;
     std::optional<Option> public_key_option;
@@ -73,6 +76,8 @@ struct SignatureInput {
     SignatureUse use = SignatureUse::Message;
     SigningMode mode = SigningMode::WithKey;
     std::string key;  // --key; --public when signing elsewhere (empty when not given)
+    // A key in a token (--key as a pkcs11: URI), opened and logged in once; `key` then holds its URI.
+    std::shared_ptr<const SigningKey> token_key;
     std::optional<Bytes> file_message;  // --file's bytes; nothing for --message
     std::optional<Bytes> external_signature;  // --signature-in's bytes
     std::optional<int> key_bits;              // an RSA key's size, when a key was given
@@ -83,7 +88,8 @@ struct SignatureInput {
 std::vector<std::string> detached_signing_lines(const SchemeEntry& entry, const DetachedSigning& signing);
 
 // Options the scheme has no use for are usage mistakes, found first; then the key file and the
-// message file are read (Error "文件加载失败: {path}: {reason}").
+// message file are read (Error "文件加载失败: {path}: {reason}"), or the key in a token is opened
+// (its refusals under the scheme's signing failure prefix).
 SignatureInput read_signature_input(const SignatureOptions& options, SignatureStep step, SignedData data);
 
 // A check that ran is its verdict; one that could not run is refused with its box's text.

@@ -1,13 +1,16 @@
 #include "core/engines/pem_keys.h"
 
 #include <climits>
+#include <functional>
 
 #include <openssl/core_names.h>
 #include <openssl/decoder.h>
 #include <openssl/encoder.h>
 #include <openssl/err.h>
+#include <openssl/param_build.h>
 #include <openssl/pem.h>
 
+#include "core/engines/big_number.h"
 #include "core/error.h"
 #include "core/text/binary_text.h"
 
@@ -137,6 +140,43 @@ std::string rsa_private_key_pem(EVP_PKEY* key) {
         const int done = ctx != nullptr && OSSL_ENCODER_CTX_get_num_encoders(ctx) > 0 && OSSL_ENCODER_to_bio(ctx, bio);
         OSSL_ENCODER_CTX_free(ctx);
         return done;
+    });
+}
+
+namespace {
+
+// A public key of OpenSSL's key type `type` from the parameters `push` puts into the builder.
+std::string public_key_from_parameters(const char* type, const std::function<void(OSSL_PARAM_BLD*)>& push) {
+    OSSL_PARAM_BLD* builder = OSSL_PARAM_BLD_new();
+    push(builder);
+    OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(builder);
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, type, nullptr);
+    EVP_PKEY* key = nullptr;
+    const bool made = params != nullptr && ctx != nullptr && EVP_PKEY_fromdata_init(ctx) == 1 &&
+                      EVP_PKEY_fromdata(ctx, &key, EVP_PKEY_PUBLIC_KEY, params) == 1;
+    EVP_PKEY_CTX_free(ctx);
+    OSSL_PARAM_free(params);
+    OSSL_PARAM_BLD_free(builder);
+    const EvpPkeyPtr owned(key);
+    if (!made) throw Error(openssl_error_text());
+    return public_key_pem(owned.get());
+}
+
+}  // namespace
+
+std::string p256_public_key_pem(ByteView point) {
+    return public_key_from_parameters("EC", [&](OSSL_PARAM_BLD* builder) {
+        OSSL_PARAM_BLD_push_utf8_string(builder, OSSL_PKEY_PARAM_GROUP_NAME, "prime256v1", 0);
+        OSSL_PARAM_BLD_push_octet_string(builder, OSSL_PKEY_PARAM_PUB_KEY, point.data(), point.size());
+    });
+}
+
+std::string rsa_public_key_pem(ByteView modulus, ByteView exponent) {
+    const BigNumber n = BigNumber::from_bytes(modulus);
+    const BigNumber e = BigNumber::from_bytes(exponent);
+    return public_key_from_parameters("RSA", [&](OSSL_PARAM_BLD* builder) {
+        OSSL_PARAM_BLD_push_BN(builder, OSSL_PKEY_PARAM_RSA_N, n.get());
+        OSSL_PARAM_BLD_push_BN(builder, OSSL_PKEY_PARAM_RSA_E, e.get());
     });
 }
 

@@ -39,6 +39,11 @@ std::optional<DecodedKey> decode_key(ByteView contents);
 // `with_private`. Throws Error with OpenSSL's reason when no encoder fits.
 Bytes encode_key(EVP_PKEY* key, bool with_private, const char* output, const char* structure);
 
+// The SubjectPublicKeyInfo PEM of public keys given by their numbers: a P-256 point (04 || x || y),
+// an RSA modulus and public exponent (big-endian). Error with OpenSSL's reason for values it refuses.
+std::string p256_public_key_pem(ByteView point);
+std::string rsa_public_key_pem(ByteView modulus, ByteView exponent);
+
 // Unencrypted PKCS#8 and SubjectPublicKeyInfo, as OpenSSL writes them (line feed at the end).
 std::string private_key_pem(EVP_PKEY* key);
 std::string public_key_pem(EVP_PKEY* key);

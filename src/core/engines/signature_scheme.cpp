@@ -2,6 +2,8 @@
 
 #include "core/engines/pem_keys.h"
 #include "core/engines/text_signing_key.h"
+#include "core/engines/token_key.h"
+#include "core/engines/token_uri.h"
 #include "core/error.h"
 
 namespace ostrel {
@@ -25,6 +27,10 @@ SignatureInForm SchemeEntry::signature_in_form(ByteView signature, SignatureUse)
 }
 
 std::unique_ptr<SigningKey> SchemeEntry::text_key(std::string_view private_key_text) const {
+    if (is_token_uri(private_key_text)) {
+        if (traits_.key_kind == KeyKind::Sm2) throw Error(std::string(SM2_TOKEN_KEY_REFUSAL));
+        return open_token_key(private_key_text);
+    }
     return std::make_unique<TextSigningKey>(traits_.key_kind, key_text_as_pem(private_key_text));
 }
 

@@ -163,7 +163,8 @@ public:
     // or r || s, checked strictly: ecdsa_signature_form.h); the other schemes take it as it is.
     virtual SignatureInForm signature_in_form(ByteView signature, SignatureUse use) const;
 
-    // A key of the scheme's kind from its text.
+    // The key a private key field's text gives: the key it holds, or the key in a token its
+    // "pkcs11:" URI names (opened and logged in: token_key.h; SM2_TOKEN_KEY_REFUSAL for SM2).
     std::unique_ptr<SigningKey> text_key(std::string_view private_key_text) const;
 
     // The signature of `message` with the key, in the form `use` calls for. Throws Error with the

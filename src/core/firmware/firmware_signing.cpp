@@ -168,6 +168,10 @@ FirmwareSigningResult sign_firmware_image(const FirmwareSigningRequest& request,
         });
         if (request.external) {
             signature = checked_external_signature(request, data);
+        } else if (request.opened_key) {
+            signature = with_error_prefix("签名生成失败: ", [&] {
+                return sign_bytes(request.settings, *request.opened_key, data, SignatureUse::FirmwareImage);
+            });
         } else {
             const std::string key = trim_text(request.private_key_field);
             if (key.empty()) throw Error("请先生成或输入私钥");

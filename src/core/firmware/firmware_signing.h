@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,7 @@ struct FirmwareSigningRequest {
     std::string private_key_field;         // as typed
     std::filesystem::path output_folder;   // empty: the image's folder
     std::optional<ExternalSignature> external = std::nullopt;  // instead of the private key
+    std::shared_ptr<const SigningKey> opened_key = nullptr;    // instead of the field: a key opened once (a token's)
 };
 
 struct FirmwareSigningResult {

@@ -1,8 +1,6 @@
 #include "core/tools/key_forms_tool.h"
 
-#include <openssl/core_names.h>
 #include <openssl/evp.h>
-#include <openssl/param_build.h>
 
 #include "core/engines/message_digest.h"
 #include "core/engines/pem_keys.h"
@@ -39,23 +37,6 @@ Bytes uncompressed_point(ByteView raw, const PrimeCurve& curve) {
                                       BigNumber::from_bytes(view.subspan(1 + COORDINATE_BYTES))};
     if (!is_on_curve(on, curve)) throw Error("公钥不在曲线上");
     return point;
-}
-
-std::string p256_public_key_pem(ByteView point) {
-    OSSL_PARAM_BLD* builder = OSSL_PARAM_BLD_new();
-    OSSL_PARAM_BLD_push_utf8_string(builder, OSSL_PKEY_PARAM_GROUP_NAME, "prime256v1", 0);
-    OSSL_PARAM_BLD_push_octet_string(builder, OSSL_PKEY_PARAM_PUB_KEY, point.data(), point.size());
-    OSSL_PARAM* params = OSSL_PARAM_BLD_to_param(builder);
-    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "EC", nullptr);
-    EVP_PKEY* key = nullptr;
-    const bool made = params != nullptr && ctx != nullptr && EVP_PKEY_fromdata_init(ctx) == 1 &&
-                      EVP_PKEY_fromdata(ctx, &key, EVP_PKEY_PUBLIC_KEY, params) == 1;
-    EVP_PKEY_CTX_free(ctx);
-    OSSL_PARAM_free(params);
-    OSSL_PARAM_BLD_free(builder);
-    const EvpPkeyPtr owned(key);
-    if (!made) throw Error(openssl_error_text());
-    return public_key_pem(owned.get());
 }
 
 // Whether 32 bytes encode a point of Ed25519 (RFC 8032, 5.1.3): y below p, and x² = (y² − 1) /

@@ -2,6 +2,8 @@
 
 #include "core/box_titles.h"
 #include "core/engines/signature_schemes.h"
+#include "core/engines/token_key.h"
+#include "core/engines/token_uri.h"
 #include "core/error.h"
 #include "core/error_prefix.h"
 #include "core/text/hex_text.h"
@@ -20,6 +22,10 @@ Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key
                  SignatureUse use) {
     const SchemeEntry& entry = scheme_entry(settings);
     return entry.sign(settings, *entry.text_key(private_key_text), message, use);
+}
+
+Bytes sign_bytes(const SignatureSettings& settings, const SigningKey& key, ByteView message, SignatureUse use) {
+    return scheme_entry(settings).sign(settings, key, message, use);
 }
 
 bool verify_bytes(const SignatureSettings& settings, std::string_view public_key_text, ByteView message,
@@ -84,9 +90,23 @@ std::string generate_signature(const SignatureSettings& settings, std::string_vi
                              [&] { return bytes_to_hex(sign_bytes(settings, key, message, use)); });
 }
 
+std::string generate_signature(const SignatureSettings& settings, const SigningKey& key, ByteView message,
+                               SignatureUse use) {
+    return with_error_prefix(scheme_entry(settings).traits().signing_failure_prefix,
+                             [&] { return bytes_to_hex(sign_bytes(settings, key, message, use)); });
+}
+
 std::string signature_public_key(SignatureScheme scheme, SignatureCurve curve, std::string_view private_key_text) {
     const SchemeEntry& entry = scheme_entry(scheme, curve);
-    return with_error_prefix("公钥导出失败: ", [&] { return entry.text_key(trim_text(private_key_text))->public_key_pem(); });
+    return with_error_prefix("公钥导出失败: ", [&] {
+        const std::string key = trim_text(private_key_text);
+        if (!is_token_uri(key)) return entry.text_key(key)->public_key_pem();
+        // A token shows its public keys without a login; one of another kind is refused as such.
+        if (entry.traits().key_kind == KeyKind::Sm2) throw Error(std::string(SM2_TOKEN_KEY_REFUSAL));
+        std::string pem = token_public_key_pem(key);
+        entry.check_public_key(pem);
+        return pem;
+    });
 }
 
 VerifyAreaCopy copy_to_verify(std::string_view message_field, std::string_view signature_field,

@@ -26,6 +26,9 @@ void check_signature_hash_name(SignatureScheme scheme, SignatureCurve curve, std
 // scheme does not take.
 Bytes sign_bytes(const SignatureSettings& settings, std::string_view private_key_text, ByteView message,
                  SignatureUse use = SignatureUse::Message);
+// The same with a key already opened (a key in a token, opened once for many signatures).
+Bytes sign_bytes(const SignatureSettings& settings, const SigningKey& key, ByteView message,
+                 SignatureUse use = SignatureUse::Message);
 
 // Whether `signature` is valid for `message` under the public key text. A failed check, an
 // unreadable key included, is false. Only settings the RSA check cannot use throw: a
@@ -97,9 +100,13 @@ Bytes signed_message_bytes(std::string_view message_field);
 // message is signed as well.
 std::string generate_signature(const SignatureSettings& settings, std::string_view private_key_field,
                                ByteView message, SignatureUse use = SignatureUse::Message);
+// The same with a key already opened.
+std::string generate_signature(const SignatureSettings& settings, const SigningKey& key, ByteView message,
+                               SignatureUse use = SignatureUse::Message);
 
 // The public key of a private key text in any form signing takes, as PEM (the key field's
-// counterpart). Throws Error "公钥导出失败: {reason}" for a text the scheme cannot read as its
+// counterpart); for a key in a token (its pkcs11: URI), the public key the token shows, which needs
+// no login. Throws Error "公钥导出失败: {reason}" for a text the scheme cannot read as its
 // private key; the reason names no character of the key.
 std::string signature_public_key(SignatureScheme scheme, SignatureCurve curve, std::string_view private_key_text);
 

@@ -1,0 +1,117 @@
+#include "core/engines/token_catalog.h"
+
+#include <openssl/rand.h>
+
+#include <array>
+
+#include "core/engines/pkcs11_session.h"
+#include "core/engines/token_key.h"
+#include "core/engines/token_pin.h"
+#include "core/error.h"
+#include "core/text/hex_text.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::array<std::uint8_t, 10> P256_PARAMETERS = {0x06, 0x08, 0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x03, 0x01, 0x07};
+constexpr std::array<std::uint8_t, 5> ED25519_PARAMETERS = {0x06, 0x03, 0x2B, 0x65, 0x70};
+constexpr std::size_t NEW_ID_BYTES = 8;
+
+TokenKeyEntry key_entry(const TokenSession& session, CK_OBJECT_HANDLE key, const std::optional<std::string>& module_path) {
+    TokenKeyEntry entry;
+    const Bytes label = session.attribute(key, CKA_LABEL).value_or(Bytes{});
+    const Bytes id = session.attribute(key, CKA_ID).value_or(Bytes{});
+    entry.label.assign(label.begin(), label.end());
+    entry.id = bytes_to_hex(id);
+    entry.uri = token_object_uri(session.token(), entry.label, id, module_path);
+    const TokenKeyDescription description = describe_token_key(session, key);
+    entry.description = description.text;
+    entry.kind = description.kind;
+    return entry;
+}
+
+TokenEntry token_entry(const std::shared_ptr<Pkcs11Module>& module, CK_SLOT_ID slot,
+                       const std::optional<std::string>& module_path) {
+    TokenSession session(module, slot);
+    TokenEntry token;
+    token.module = module->name();
+    token.label = session.token_label();
+    token.serial = token_text(session.token().serialNumber, sizeof session.token().serialNumber);
+    token.uri = token_uri_text(session.token());
+    for (const CK_OBJECT_HANDLE key : session.find(CKO_PUBLIC_KEY, std::nullopt, std::nullopt)) {
+        try {
+            token.keys.push_back(key_entry(session, key, module_path));
+        } catch (const Error& e) {
+            const Bytes label = session.attribute(key, CKA_LABEL).value_or(Bytes{});
+            token.problems.push_back(std::string(label.begin(), label.end()) + ": " + e.what());
+        }
+    }
+    return token;
+}
+
+}  // namespace
+
+std::vector<TokenEntry> list_tokens(const std::optional<std::string>& module_path) {
+    const std::shared_ptr<Pkcs11Module> module = module_path ? Pkcs11Module::load(*module_path) : Pkcs11Module::proxy();
+    std::vector<TokenEntry> tokens;
+    for (const CK_SLOT_ID slot : module->token_slots()) {
+        try {
+            // A token not yet initialised (SoftHSM's free slot) holds nothing.
+            if ((module->token_info(slot).flags & CKF_TOKEN_INITIALIZED) == 0) continue;
+            tokens.push_back(token_entry(module, slot, module_path));
+        } catch (const Error& e) {
+            TokenEntry unreadable;
+            unreadable.module = module->name();
+            unreadable.problems.push_back("slot " + std::to_string(slot) + ": " + e.what());
+            tokens.push_back(std::move(unreadable));
+        }
+    }
+    return tokens;
+}
+
+TokenKeyPair generate_token_key_pair(std::string_view token_uri, KeyKind kind, int bits, std::string_view label) {
+    const TokenUri uri(token_uri);
+    const std::shared_ptr<Pkcs11Module> module = Pkcs11Module::for_uri(uri);
+    TokenSession session(module, find_token_slot(*module, uri), true);
+    session.login(token_pin(uri, session.token_label()));
+    std::string label_text(label);
+    if (!session.find(CKO_PRIVATE_KEY, label_text, std::nullopt).empty() ||
+        !session.find(CKO_PUBLIC_KEY, label_text, std::nullopt).empty()) {
+        throw Error("令牌中已有同名的密钥: " + label_text);
+    }
+    Bytes id(NEW_ID_BYTES);
+    if (RAND_bytes(id.data(), static_cast<int>(id.size())) != 1) throw Error("随机数生成失败");
+
+    CK_BBOOL yes = CK_TRUE, no = CK_FALSE;
+    CK_ULONG modulus_bits = static_cast<CK_ULONG>(bits);
+    std::array<std::uint8_t, 3> exponent = {0x01, 0x00, 0x01};
+    Bytes parameters(kind == KeyKind::P256 ? P256_PARAMETERS.begin() : ED25519_PARAMETERS.begin(),
+                     kind == KeyKind::P256 ? P256_PARAMETERS.end() : ED25519_PARAMETERS.end());
+    std::vector<CK_ATTRIBUTE> public_template = {{CKA_TOKEN, &yes, sizeof yes},
+                                                 {CKA_VERIFY, &yes, sizeof yes},
+                                                 {CKA_LABEL, label_text.data(), label_text.size()},
+                                                 {CKA_ID, id.data(), id.size()}};
+    std::vector<CK_ATTRIBUTE> private_template = {{CKA_TOKEN, &yes, sizeof yes},
+                                                  {CKA_PRIVATE, &yes, sizeof yes},
+                                                  {CKA_SIGN, &yes, sizeof yes},
+                                                  {CKA_SENSITIVE, &yes, sizeof yes},
+                                                  {CKA_EXTRACTABLE, &no, sizeof no},
+                                                  {CKA_LABEL, label_text.data(), label_text.size()},
+                                                  {CKA_ID, id.data(), id.size()}};
+    CK_MECHANISM mechanism{CKM_RSA_PKCS_KEY_PAIR_GEN, nullptr, 0};
+    if (kind == KeyKind::Rsa) {
+        public_template.push_back({CKA_MODULUS_BITS, &modulus_bits, sizeof modulus_bits});
+        public_template.push_back({CKA_PUBLIC_EXPONENT, exponent.data(), exponent.size()});
+    } else if (kind == KeyKind::P256 || kind == KeyKind::Ed25519) {
+        mechanism.mechanism = kind == KeyKind::P256 ? CKM_EC_KEY_PAIR_GEN : CKM_EC_EDWARDS_KEY_PAIR_GEN;
+        public_template.push_back({CKA_EC_PARAMS, parameters.data(), parameters.size()});
+    } else {
+        throw Error("SM2没有标准的PKCS#11机制，不能在令牌中生成SM2密钥");
+    }
+    const auto [public_key, private_key] = session.generate_key_pair(mechanism, public_template, private_template);
+    const TokenKeyDescription description = describe_token_key(session, public_key);
+    return {token_object_uri(session.token(), label_text, id, uri.module_path()),
+            token_object_public_pem(session, public_key, description)};
+}
+
+}  // namespace ostrel

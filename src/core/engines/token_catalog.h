@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/engines/signing_key.h"
+
+// What the tokens reachable through a module hold, for `token list` and the window's chooser, and
+// key pairs made inside a token.
+namespace ostrel {
+
+struct TokenKeyEntry {
+    std::string label;
+    std::string id;           // lower-case hex
+    std::string description;  // "RSA 3072", "EC P-256", "Ed25519"
+    std::optional<KeyKind> kind;  // nothing for a key the product cannot use
+    std::string uri;          // the private key's URI, without PIN
+};
+
+struct TokenEntry {
+    std::string module;
+    std::string label;
+    std::string serial;
+    std::string uri;  // the token's URI
+    std::vector<TokenKeyEntry> keys;
+    std::vector<std::string> problems;  // keys or slots that could not be read, each said once
+};
+
+// Every token of the module (a path; by default p11-kit's proxy) and the key pairs each shows
+// without a login (their public objects). A key that cannot be read is listed with its problem and
+// hides no other key. Throws Error "无法加载PKCS#11模块: {name}".
+std::vector<TokenEntry> list_tokens(const std::optional<std::string>& module_path);
+
+// The new key pair and how to reach it.
+struct TokenKeyPair {
+    std::string uri;             // the private key's URI, without PIN
+    std::string public_key_pem;  // SubjectPublicKeyInfo
+};
+
+// Makes a key pair inside the token the URI names (logged in with token_pin()): RSA of `bits`
+// (2048, 3072, 4096, public exponent 65537), EC P-256 or Ed25519, its private key not extractable,
+// both objects labelled `label` with one new id. Throws Error with the token's refusal, and
+// "令牌中已有同名的密钥: {label}" when the label is taken.
+TokenKeyPair generate_token_key_pair(std::string_view token_uri, KeyKind kind, int bits, std::string_view label);
+
+}  // namespace ostrel
