@@ -16,11 +16,30 @@ std::optional<std::string> text_of(const char* value) {
     return std::string(value);
 }
 
+// Why p11-kit refused a URI, in the product's words.
+std::string uri_refusal(int result) {
+    std::string reason;
+    switch (result) {
+        case P11_KIT_URI_BAD_SCHEME:
+            reason = "不是以pkcs11:开头";
+            break;
+        case P11_KIT_URI_BAD_ENCODING:
+            reason = "百分号编码错误";
+            break;
+        case P11_KIT_URI_BAD_VERSION:
+            reason = "库版本格式错误";
+            break;
+        default:
+            reason = "语法错误";
+    }
+    return "PKCS#11 URI无效: " + reason;
+}
+
 // The URI as p11-kit writes it; Error when it cannot.
 std::string formatted(P11KitUri* uri, P11KitUriType type) {
     char* text = nullptr;
     const int result = p11_kit_uri_format(uri, type, &text);
-    if (result != P11_KIT_URI_OK) throw Error(std::string("PKCS#11 URI无效: ") + p11_kit_uri_message(result));
+    if (result != P11_KIT_URI_OK) throw Error(uri_refusal(result));
     std::string out(text);
     std::free(text);
     return out;
@@ -43,7 +62,7 @@ TokenUri::TokenUri(std::string_view text) : uri_(p11_kit_uri_new()) {
     std::fill(trimmed.begin(), trimmed.end(), '\0');
     if (result != P11_KIT_URI_OK) {
         p11_kit_uri_free(uri_);
-        throw Error(std::string("PKCS#11 URI无效: ") + p11_kit_uri_message(result));
+        throw Error(uri_refusal(result));
     }
     // What is shown never carries the PIN: a copy without it is formatted.
     P11KitUri* without_pin = p11_kit_uri_new();

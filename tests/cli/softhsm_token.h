@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "temporary_folder.h"
+
+namespace ostrel::testing {
+
+// A throw-away SoftHSM2 token in a temporary folder, reached through p11-kit's proxy (which loads
+// SoftHSM2's registered module) with this process's SOFTHSM2_CONF, inherited by the programs it
+// runs. Removed with its folder.
+class SoftHsmToken {
+public:
+    explicit SoftHsmToken(std::string pin = "123456");
+    ~SoftHsmToken();
+    SoftHsmToken(const SoftHsmToken&) = delete;
+    SoftHsmToken& operator=(const SoftHsmToken&) = delete;
+
+    static constexpr const char* LABEL = "fw-signing";
+    // "pkcs11:token=fw-signing" and more.
+    static std::string uri(const std::string& more = "");
+    const std::string& pin_file() const { return pin_file_; }
+    const TemporaryFolder& folder() const { return folder_; }
+
+private:
+    TemporaryFolder folder_;
+    std::string pin_file_;
+};
+
+}  // namespace ostrel::testing
