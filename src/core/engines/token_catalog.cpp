@@ -27,6 +27,8 @@ TokenKeyEntry key_entry(const TokenSession& session, CK_OBJECT_HANDLE key, const
     const TokenKeyDescription description = describe_token_key(session, key);
     entry.description = description.text;
     entry.kind = description.kind;
+    entry.bits = description.bits;
+    entry.public_key_pem = token_object_public_pem(session, key, description);
     return entry;
 }
 
@@ -67,6 +69,16 @@ std::vector<TokenEntry> list_tokens(const std::optional<std::string>& module_pat
         }
     }
     return tokens;
+}
+
+std::vector<TokenKeyChoice> token_key_choices(const std::vector<TokenEntry>& tokens, KeyKind kind) {
+    std::vector<TokenKeyChoice> choices;
+    for (const TokenEntry& token : tokens) {
+        for (const TokenKeyEntry& key : token.keys) {
+            if (key.kind == kind) choices.push_back({token.label + ": " + key.label + " (" + key.description + ")", key});
+        }
+    }
+    return choices;
 }
 
 TokenKeyPair generate_token_key_pair(std::string_view token_uri, KeyKind kind, int bits, std::string_view label) {

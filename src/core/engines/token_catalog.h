@@ -15,8 +15,10 @@ struct TokenKeyEntry {
     std::string label;
     std::string id;           // lower-case hex
     std::string description;  // "RSA 3072", "EC P-256", "Ed25519"
-    std::optional<KeyKind> kind;  // nothing for a key the product cannot use
-    std::string uri;          // the private key's URI, without PIN
+    KeyKind kind{};
+    int bits = 0;
+    std::string uri;             // the private key's URI, without PIN
+    std::string public_key_pem;  // SubjectPublicKeyInfo
 };
 
 struct TokenEntry {
@@ -32,6 +34,13 @@ struct TokenEntry {
 // without a login (their public objects). A key that cannot be read is listed with its problem and
 // hides no other key. Throws Error "无法加载PKCS#11模块: {name}".
 std::vector<TokenEntry> list_tokens(const std::optional<std::string>& module_path);
+
+// A key that a scheme of `kind` can use, as a chooser lists it: "fw-signing: rsa-key (RSA 3072)".
+struct TokenKeyChoice {
+    std::string line;
+    TokenKeyEntry key;
+};
+std::vector<TokenKeyChoice> token_key_choices(const std::vector<TokenEntry>& tokens, KeyKind kind);
 
 // The new key pair and how to reach it.
 struct TokenKeyPair {

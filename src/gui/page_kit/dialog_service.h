@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,9 @@ public:
     virtual void information(const QString& title, const QString& text) = 0;
     // A warning that asks: true when the user answered "Yes"; "No" is preselected.
     virtual bool question(const QString& title, const QString& text) = 0;
+    // Asks for a secret (a token's PIN) in a field that shows no character of it; nothing when
+    // the user cancelled.
+    virtual std::optional<QString> password(const QString& title, const QString& label) = 0;
 
     // The chosen path, or an empty text when the user cancelled.
     virtual QString open_file(const FileDialogRequest& request) = 0;

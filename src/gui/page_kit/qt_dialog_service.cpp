@@ -4,6 +4,8 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
@@ -77,6 +79,13 @@ void QtDialogService::information(const QString& title, const QString& text) {
 bool QtDialogService::question(const QString& title, const QString& text) {
     return QMessageBox::warning(parent_, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+std::optional<QString> QtDialogService::password(const QString& title, const QString& label) {
+    bool accepted = false;
+    QString text = QInputDialog::getText(parent_, title, label, QLineEdit::Password, {}, &accepted);
+    if (!accepted) return std::nullopt;
+    return text;
 }
 
 QString QtDialogService::open_file(const FileDialogRequest& request) {

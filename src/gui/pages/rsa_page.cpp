@@ -15,6 +15,9 @@
 
 #include "core/box_titles.h"
 #include "core/engines/signature_schemes.h"
+#include "core/engines/token_catalog.h"
+#include "core/engines/token_key.h"
+#include "core/engines/token_uri.h"
 #include "core/error_prefix.h"
 #include "core/firmware/firmware_file_choice.h"
 #include "core/firmware/firmware_signing.h"
@@ -32,8 +35,10 @@
 #include "gui/page_kit/radio_group.h"
 #include "gui/page_kit/section.h"
 #include "gui/page_kit/text_box.h"
+#include "gui/page_kit/token_pin_prompt.h"
 #include "gui/pages/hex_sign_params_dialog.h"
 #include "gui/pages/hex_verify_params_dialog.h"
+#include "gui/pages/token_key_dialog.h"
 
 namespace ostrel::gui {
 namespace {
@@ -49,6 +54,7 @@ constexpr int SIGNING_BUTTON_CHARS = 20;
 constexpr int SIGNING_BUTTON_SPACING = 80;
 constexpr int VERIFY_BUTTON_CHARS = 16;
 constexpr int FILE_BUTTON_CHARS = 13;
+constexpr int TOKEN_BUTTON_CHARS = 11;
 constexpr int PARAMETER_GROUP_SPACING = 20;  // between "位" and "Public key exponent:"
 
 QLabel* text_label(const QString& text) {
@@ -109,6 +115,17 @@ QWidget* button_with_outcome(QPushButton* button, QLabel* outcome) {
     return row;
 }
 
+// A field with a button at its right, level with its first line.
+QWidget* field_with_button(QWidget* field, QPushButton* button) {
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(field, 1);
+    layout->addWidget(button, 0, Qt::AlignTop);
+    return row;
+}
+
 }  // namespace
 
 RsaPage::RsaPage(PageContext& context, QWidget* parent)
@@ -117,11 +134,14 @@ RsaPage::RsaPage(PageContext& context, QWidget* parent)
       rsa_keysize_var_(new RadioChoice(choice_name(SIGNATURE_SCHEME_NAMES, signature_schemes().front()->traits().scheme), this)),
       key_work_(new PageWorker(context.dialogs(), this)),
       sign_file_work_(new PageWorker(context.dialogs(), this)),
-      verify_file_work_(new PageWorker(context.dialogs(), this)) {
+      verify_file_work_(new PageWorker(context.dialogs(), this)),
+      token_work_(new PageWorker(context.dialogs(), this)),
+      pin_prompt_(std::make_unique<TokenPinPrompt>(context.dialogs(), this)) {
     rsa_keysize_var_->setObjectName(QStringLiteral("rsa_keysize_var"));
     key_work_->setObjectName(QStringLiteral("key_generation_work"));
     sign_file_work_->setObjectName(QStringLiteral("file_signing_work"));
     verify_file_work_->setObjectName(QStringLiteral("file_verification_work"));
+    token_work_->setObjectName(QStringLiteral("token_work"));
 
     auto* body = new ScrollablePageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("RSA 数字签名"), QStringLiteral("RSA Digital Signature"));
@@ -173,7 +193,10 @@ SectionBody* RsaPage::create_key_generation() {
     const FieldRowOptions key_row{.caption_chars = CAPTION_CHARS, .caption_alignment = Qt::AlignTop};
     rsa_privkey_entry_ = key_field(QStringLiteral("rsa_privkey_entry"));
     rsa_pubkey_entry_ = key_field(QStringLiteral("rsa_pubkey_entry"));
-    section->add_row(new FieldRow(QStringLiteral("Generated private Key"), rsa_privkey_entry_, {}, key_row));
+    auto* token_key = create_action_button(QStringLiteral("Token key"), QStringLiteral("token_key_button"), TOKEN_BUTTON_CHARS);
+    connect(token_key, &QPushButton::clicked, this, &RsaPage::choose_token_key);
+    section->add_row(new FieldRow(QStringLiteral("Generated private Key"), field_with_button(rsa_privkey_entry_, token_key),
+                                  {}, key_row));
     section->add_row(new FieldRow(QStringLiteral("Generated public Key"), rsa_pubkey_entry_, {}, key_row));
     auto* generate = create_action_button(QStringLiteral("Generate key pair"), QStringLiteral("generate_rsa_keys_button"),
                                           SIGNING_BUTTON_CHARS);
@@ -282,6 +305,7 @@ SignatureSettings RsaPage::settings() const {
 
 void RsaPage::on_rsa_algo_change() {
     key_work_->drop_result();  // keys made for the scheme no longer selected
+    token_work_->drop_result();
     clear_all_rsa_fields();
     build_parameter_rows(scheme());
     update_hash_algorithm_display();
@@ -340,12 +364,61 @@ void RsaPage::generate_rsa_keys() {
     });
 }
 
+void RsaPage::choose_token_key() {
+    const KeyKind kind = scheme_entry(settings()).traits().key_kind;
+    if (kind == KeyKind::Sm2) {
+        context_.dialogs().error(qt_text(ERROR_TITLE), qt_text(SM2_TOKEN_KEY_REFUSAL));
+        return;
+    }
+    const ProgressRequest busy{.title = QStringLiteral("令牌"), .text = QStringLiteral("正在读取令牌…"), .cancellable = false};
+    token_work_->start(busy, [this, kind] {
+        const std::vector<TokenEntry> tokens = list_tokens(std::nullopt);
+        std::vector<std::string> problems;
+        for (const TokenEntry& token : tokens) {
+            for (const std::string& problem : token.problems) problems.push_back(problem);
+        }
+        return PageWorker::Finish([this, choices = token_key_choices(tokens, kind), problems] {
+            use_token_key(choices, problems);
+        });
+    });
+}
+
+void RsaPage::use_token_key(const std::vector<TokenKeyChoice>& choices, const std::vector<std::string>& problems) {
+    if (choices.empty()) {
+        std::string text = "没有找到适合所选算法的令牌密钥";
+        for (const std::string& problem : problems) text += "\n无法读取: " + problem;
+        context_.dialogs().warning(qt_text(WARNING_TITLE), qt_text(text));
+        return;
+    }
+    TokenKeyDialog chooser(context_.dialogs(), choices, problems, this);
+    if (!context_.dialogs().run_dialog(chooser)) return;
+    const TokenKeyEntry& key = chooser.chosen();
+    update_rsa_key_display({key.uri, key.public_key_pem});
+    if (key_size_) {
+        key_size_->setText(QString::number(key.bits));
+        on_key_size_change();
+    }
+}
+
 void RsaPage::update_rsa_key_display(const KeyPairText& keys) {
     update_editable_text_widget(rsa_privkey_entry_, qt_text(keys.private_key));
     update_editable_text_widget(rsa_pubkey_entry_, qt_text(keys.public_key));
 }
 
 void RsaPage::generate_signature() {
+    const std::string key = field_text(rsa_privkey_entry_);
+    if (is_token_uri(key)) {
+        // The token asks for its PIN and signs off the user-interface thread.
+        const ProgressRequest busy{.title = QStringLiteral("令牌"), .text = QStringLiteral("正在令牌中签名…"), .cancellable = false};
+        token_work_->start(busy, [this, settings = settings(), key, message = field_text(sign_message_entry_)] {
+            std::string signature = ostrel::generate_signature(settings, key, message);
+            return PageWorker::Finish([this, signature = std::move(signature)] {
+                update_editable_text_widget(signature_result_entry_, qt_text(signature));
+                context_.dialogs().information(qt_text(SUCCESS_TITLE), qt_text(SIGNATURE_DONE_NOTICE));
+            });
+        });
+        return;
+    }
     context_.handle([this] {
         const std::string signature =
             ostrel::generate_signature(settings(), field_text(rsa_privkey_entry_), field_text(sign_message_entry_));

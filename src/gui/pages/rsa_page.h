@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QPointer>
 #include <QString>
@@ -17,12 +19,14 @@ class QVBoxLayout;
 
 namespace ostrel {
 struct ImageToSign;
+struct TokenKeyChoice;
 }
 
 namespace ostrel::gui {
 
 class PageWorker;
 class PageContext;
+class TokenPinPrompt;
 class RadioChoice;
 class SectionBody;
 
@@ -32,7 +36,8 @@ class SectionBody;
 //
 // The parameter rows of the key generation section belong to the selected scheme and are built
 // anew on every selection, which also empties every field of the page. Key generation and the two
-// firmware flows run off the user-interface thread.
+// firmware flows run off the user-interface thread, and so does everything that reaches a token:
+// the private key field may hold the pkcs11: URI of a key in a token, which "Token key" chooses.
 class RsaPage final : public QWidget {
     Q_OBJECT
 public:
@@ -50,6 +55,10 @@ private:
     void clear_all_rsa_fields();
 
     void generate_rsa_keys();
+    // "Token key": the keys in tokens that fit the scheme, read on a worker, then the chooser;
+    // the key chosen fills the private key field with its URI and the public key field.
+    void choose_token_key();
+    void use_token_key(const std::vector<TokenKeyChoice>& choices, const std::vector<std::string>& problems);
     void update_rsa_key_display(const KeyPairText& keys);
     void generate_signature();
     void copy_to_verify();
@@ -99,6 +108,8 @@ private:
     PageWorker* key_work_;
     PageWorker* sign_file_work_;
     PageWorker* verify_file_work_;
+    PageWorker* token_work_;
+    std::unique_ptr<TokenPinPrompt> pin_prompt_;
 };
 
 }  // namespace ostrel::gui

@@ -50,6 +50,14 @@ bool RecordingDialogService::question(const QString& title, const QString& text)
     return answer;
 }
 
+std::optional<QString> RecordingDialogService::password(const QString& title, const QString& label) {
+    shown.push_back({Kind::Password, title, label, {}});
+    if (password_answers.empty()) return std::nullopt;
+    QString answer = password_answers.front();
+    password_answers.pop_front();
+    return answer;
+}
+
 QString RecordingDialogService::open_file(const FileDialogRequest& request) {
     shown.push_back({Kind::OpenFile, request.title, {}, request});
     return take_answer(open_answers);
