@@ -1,0 +1,74 @@
+// What token list and the window's chooser see in a token: a key the product cannot use (here an
+// EC P-384 pair, made through PKCS#11 directly) is named as a problem and hides no other key.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/engines/pkcs11_session.h"
+#include "core/engines/token_catalog.h"
+#include "core/engines/token_uri.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* TOKEN = "pkcs11:token=catalog;pin-value=123456";
+
+class TokenCatalog : public ::testing::Test {
+protected:
+    TokenCatalog() {
+        char name[] = "/tmp/token-catalog-XXXXXX";
+        folder_ = mkdtemp(name);
+        fs::create_directory(folder_ / "tokens");
+        std::ofstream(folder_ / "softhsm2.conf") << "directories.tokendir = " << (folder_ / "tokens").string()
+                                                 << "\nlog.level = ERROR\n";
+        setenv("SOFTHSM2_CONF", (folder_ / "softhsm2.conf").c_str(), 1);
+        const int made = std::system(
+            "softhsm2-util --init-token --free --label catalog --pin 123456 --so-pin so-pin-0000 >/dev/null");
+        EXPECT_EQ(made, 0);
+    }
+    ~TokenCatalog() override {
+        unsetenv("SOFTHSM2_CONF");
+        fs::remove_all(folder_);
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(TokenCatalog, AKeyOfAnotherCurveIsAProblemAndHidesNoOtherKey) {
+    generate_token_key_pair(TOKEN, KeyKind::Ed25519, 0, "ed");
+    {
+        const TokenUri uri(TOKEN);
+        const auto module = Pkcs11Module::proxy();
+        TokenSession session(module, find_token_slot(*module, uri), true);
+        session.login(*uri.pin_value());
+        CK_BBOOL yes = CK_TRUE;
+        std::string label = "p384";
+        unsigned char secp384r1[] = {0x06, 0x05, 0x2B, 0x81, 0x04, 0x00, 0x22};
+        CK_MECHANISM mechanism{CKM_EC_KEY_PAIR_GEN, nullptr, 0};
+        session.generate_key_pair(mechanism,
+                                  {{CKA_TOKEN, &yes, sizeof yes},
+                                   {CKA_LABEL, label.data(), label.size()},
+                                   {CKA_EC_PARAMS, secp384r1, sizeof secp384r1}},
+                                  {{CKA_TOKEN, &yes, sizeof yes}, {CKA_SIGN, &yes, sizeof yes}, {CKA_LABEL, label.data(), label.size()}});
+    }
+    generate_token_key_pair(TOKEN, KeyKind::P256, 0, "ec");
+
+    const std::vector<TokenEntry> tokens = list_tokens(std::nullopt);
+    const auto token = std::find_if(tokens.begin(), tokens.end(), [](const TokenEntry& entry) { return entry.label == "catalog"; });
+    ASSERT_NE(token, tokens.end());
+    ASSERT_EQ(token->keys.size(), 2u);
+    EXPECT_EQ(token->problems, std::vector<std::string>{"p384: 令牌密钥的类型不受支持"});
+    const std::vector<TokenKeyChoice> choices = token_key_choices(tokens, KeyKind::P256);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_EQ(choices.front().line, "catalog: ec (EC P-256)");
+    EXPECT_TRUE(choices.front().key.uri.ends_with(";object=ec;type=private")) << choices.front().key.uri;
+    EXPECT_TRUE(choices.front().key.public_key_pem.starts_with("-----BEGIN PUBLIC KEY-----"));
+}
+
+}  // namespace
+}  // namespace ostrel
