@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "temporary_folder.h"
@@ -25,6 +26,7 @@ public:
 private:
     TemporaryFolder folder_;
     std::string pin_file_;
+    std::optional<std::string> sanitizer_options_;  // ASAN_OPTIONS before, restored afterwards
 };
 
 }  // namespace ostrel::testing
