@@ -17,6 +17,7 @@ OSTREL_PACKAGES=(
 # What only the tests need: the independent tools the product's output is checked against.
 OSTREL_TEST_PACKAGES=(
   srecord softhsm2
+  lintian desktop-file-utils appstream groff-base
 )
 
 # Installs the product's packages and those given as arguments, when missing.
@@ -39,4 +40,12 @@ ostrel_install_missing() {
 ostrel_build() {
   cmake -S "$OSTREL_ROOT" -B "$OSTREL_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" > /dev/null
   cmake --build "$OSTREL_BUILD_DIR" --parallel "$(nproc)"
+}
+
+# Makes the Debian package from a built tree into OUT (by default the tree) and prints its path.
+ostrel_make_package() {
+  local tree="$1" out="${2:-$1}"
+  (cd "$tree" && cpack --config CPackConfig.cmake -G DEB -B "$out" > "$out/cpack.log") \
+    || { cat "$out/cpack.log"; return 1; }
+  ls "$out"/ostreldravik_*.deb
 }

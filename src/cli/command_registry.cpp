@@ -126,8 +126,10 @@ CommandRegistration::CommandRegistration(int rank, void (*add)(CommandGroup& roo
     registered().push_back({rank, add});
 }
 
-int run_ostreldravik_cli(int argc, const char* const* argv) {
-    CLI::App app{std::string(PRODUCT_NAME) + " command line: the workbench's tools for scripts and pipelines"};
+namespace {
+
+// Every registered command on `app`, in the order of their ranks.
+void add_registered_commands(CLI::App& app) {
     app.set_version_flag("--version", PRODUCT_VERSION_TEXT);
     app.require_subcommand(0, 1);
     std::vector<Registered> commands = registered();
@@ -135,7 +137,42 @@ int run_ostreldravik_cli(int argc, const char* const* argv) {
                      [](const Registered& a, const Registered& b) { return a.rank < b.rank; });
     CommandGroup root(app);
     for (const Registered& command : commands) command.add(root);
+}
+
+const char* const PROGRAM_DESCRIPTION = " command line: the workbench's tools for scripts and pipelines";
+
+CommandHelp help_of(const CLI::App& app) {
+    CommandHelp help{app.get_parent() == nullptr ? std::string() : app.get_name(), app.get_description(), {}, {}};
+    for (const CLI::Option* option : app.get_options()) {
+        OptionHelp option_help;
+        option_help.positional = option->get_positional();
+        if (option_help.positional) {
+            option_help.names.push_back(option->get_name());
+        } else {
+            for (const std::string& name : option->get_snames()) option_help.names.push_back("-" + name);
+            for (const std::string& name : option->get_lnames()) option_help.names.push_back("--" + name);
+        }
+        if (option->get_type_size() != 0) option_help.value_name = option->get_type_name();
+        option_help.description = option->get_description();
+        option_help.required = option->get_required();
+        help.options.push_back(std::move(option_help));
+    }
+    for (const CLI::App* command : app.get_subcommands({})) help.commands.push_back(help_of(*command));
+    return help;
+}
+
+}  // namespace
+
+int run_ostreldravik_cli(int argc, const char* const* argv) {
+    CLI::App app{std::string(PRODUCT_NAME) + PROGRAM_DESCRIPTION};
+    add_registered_commands(app);
     return run_command_line(app, argc, argv);
+}
+
+CommandHelp command_help_tree() {
+    CLI::App app{std::string(PRODUCT_NAME) + PROGRAM_DESCRIPTION};
+    add_registered_commands(app);
+    return help_of(app);
 }
 
 }  // namespace ostrel::cli

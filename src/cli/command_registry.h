@@ -7,6 +7,9 @@
 //
 // The rank orders the commands in the help.
 
+#include <string>
+#include <vector>
+
 #include "cli/command.h"
 
 namespace ostrel::cli {
@@ -22,5 +25,24 @@ public:
 // checked last (EXIT_OUTPUT_FAILED when it could not be written). main() is this call; the fuzz
 // target of the argument handling runs it in-process, so each call starts from a fresh application.
 int run_ostreldravik_cli(int argc, const char* const* argv);
+
+// The command tree as its help shows it, for the documents made from it at build time (the
+// manual page, the shell completion), so that they cannot drift from the program.
+struct OptionHelp {
+    std::vector<std::string> names;  // "--scheme"; a positional argument's name ("image")
+    std::string value_name;          // "TEXT", "HEX"; empty for a flag
+    std::string description;
+    bool positional = false;
+    bool required = false;
+};
+
+struct CommandHelp {
+    std::string name;  // "image"; empty for the program
+    std::string description;
+    std::vector<OptionHelp> options;
+    std::vector<CommandHelp> commands;
+};
+
+CommandHelp command_help_tree();
 
 }  // namespace ostrel::cli

@@ -180,12 +180,12 @@ QImage splash() {
     return image;
 }
 
-QImage icon() {
-    QImage image(256, 256, QImage::Format_ARGB32_Premultiplied);
+QImage icon(int size = 256) {
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    paint_emblem(p, QRectF(0, 0, 256, 256));
+    paint_emblem(p, QRectF(0, 0, size, size));
     return image;
 }
 
@@ -282,4 +282,16 @@ bool write_artwork(const QString& folder) {
     return save(splash(), out.filePath("start.png")) && save(icon(), out.filePath("little logo.png")) &&
            save(header_background(), out.filePath("system_resource/logo_bg.jpg"), 92) &&
            save(about_picture(), out.filePath("system_resource/about_ostrel_crypto.png"));
+}
+
+bool write_desktop_icons(const QString& folder) {
+    for (const int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString apps = QStringLiteral("%1x%1/apps").arg(size);
+        if (!QDir(folder).mkpath(apps)) {
+            std::fprintf(stderr, "cannot create %s/%s\n", qPrintable(folder), qPrintable(apps));
+            return false;
+        }
+        if (!save(icon(size), QDir(folder).filePath(apps + "/ostreldravik.png"))) return false;
+    }
+    return true;
 }

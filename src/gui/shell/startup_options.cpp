@@ -61,6 +61,9 @@ std::optional<std::string> text_instead_of_window(int argc, const char* const* a
                "               working folder)\n"
                "  -h, --help   print this help and exit\n"
                "  --version    print the version and exit\n"
+               "  --check-installation\n"
+               "               print where the window finds its pictures and manual, and exit with 1 when one\n"
+               "               is missing\n"
                "\n"
                "The window keeps its size and place in window_state.json in the working folder. The same tools for\n"
                "scripts: ostreldravik-cli --help\n";
