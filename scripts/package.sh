@@ -4,5 +4,5 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 ostrel_install_missing
-ostrel_build
+ostrel_build -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCHMARKS=OFF -DOSTREL_BUILD_FUZZ_TARGETS=OFF
 ostrel_make_package "$OSTREL_BUILD_DIR"
