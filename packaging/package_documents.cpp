@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command.h"
 #include "cli/command_registry.h"
 
 namespace {
@@ -96,9 +97,12 @@ int write_cli_manual(const std::string& version, const std::string& date, const 
     out << header("ostreldravik-cli", version, date);
     out << ".SH NAME\nostreldravik\\-cli \\- " << text_line(root.description) << "\n";
     out << ".SH SYNOPSIS\n.B ostreldravik\\-cli\n\\fIcommand\\fR [\\fIoptions\\fR]\n";
+    using namespace ostrel::cli;
     out << ".SH DESCRIPTION\nEach command reads its input from options, files or standard input (\\fB\\-\\fR), prints its "
-           "result on standard output and its refusal on standard error. Exit status: 0 done, 1 a usage mistake, 2 an "
-           "input refused, 3 a check that failed (a signature, a self-test), 4 standard output could not be written.\n";
+           "result on standard output and its refusal on standard error.\n"
+        << ".SH EXIT STATUS\n0 done, " << EXIT_USAGE << " a usage mistake, " << EXIT_REFUSED << " an input refused, "
+        << EXIT_NOT_VERIFIED << " a check that failed (a signature, a self-test), " << EXIT_OUTPUT_FAILED
+        << " standard output could not be written.\n";
     out << ".SH OPTIONS\n";
     for (const OptionHelp& option : root.options) write_option(out, option);
     out << ".SH COMMANDS\n";
