@@ -155,6 +155,14 @@ TEST(TokenListing, ListsTheTokenAndItsKeysWithTheirUris) {
                                   "--pin-file", token.pin_file()});
     EXPECT_EQ(again.exit_code, 2);
     EXPECT_EQ(again.err, "令牌密钥生成失败: 令牌中已有同名的密钥: ed\n");
+    // SM2 has no mechanism to make its keys with; a label no key has gives no public key.
+    const CliRun sm2 = run_cli({"keygen", "--scheme", "ECDSA", "--curve", "sm2p256v1", "--token", SoftHsmToken::uri(),
+                                "--label", "sm2", "--pin-file", token.pin_file()});
+    EXPECT_EQ(sm2.exit_code, 2);
+    EXPECT_EQ(sm2.err, "令牌密钥生成失败: SM2没有标准的PKCS#11机制，不能在令牌中生成SM2密钥\n");
+    const CliRun missing = run_cli({"token", "pubkey", SoftHsmToken::uri(";object=none")});
+    EXPECT_EQ(missing.exit_code, 2);
+    EXPECT_EQ(missing.err, "公钥导出失败: 令牌中找不到公钥: pkcs11:token=fw-signing;object=none\n");
 }
 
 // Each way a token key cannot sign gives one refusal, exit 2, and no file.

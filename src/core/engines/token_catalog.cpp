@@ -82,6 +82,7 @@ std::vector<TokenKeyChoice> token_key_choices(const std::vector<TokenEntry>& tok
 }
 
 TokenKeyPair generate_token_key_pair(std::string_view token_uri, KeyKind kind, int bits, std::string_view label) {
+    if (kind == KeyKind::Sm2) throw Error("SM2没有标准的PKCS#11机制，不能在令牌中生成SM2密钥");
     const TokenUri uri(token_uri);
     const std::shared_ptr<Pkcs11Module> module = Pkcs11Module::for_uri(uri);
     TokenSession session(module, find_token_slot(*module, uri), true);
@@ -114,11 +115,9 @@ TokenKeyPair generate_token_key_pair(std::string_view token_uri, KeyKind kind, i
     if (kind == KeyKind::Rsa) {
         public_template.push_back({CKA_MODULUS_BITS, &modulus_bits, sizeof modulus_bits});
         public_template.push_back({CKA_PUBLIC_EXPONENT, exponent.data(), exponent.size()});
-    } else if (kind == KeyKind::P256 || kind == KeyKind::Ed25519) {
+    } else {
         mechanism.mechanism = kind == KeyKind::P256 ? CKM_EC_KEY_PAIR_GEN : CKM_EC_EDWARDS_KEY_PAIR_GEN;
         public_template.push_back({CKA_EC_PARAMS, parameters.data(), parameters.size()});
-    } else {
-        throw Error("SM2没有标准的PKCS#11机制，不能在令牌中生成SM2密钥");
     }
     const auto [public_key, private_key] = session.generate_key_pair(mechanism, public_template, private_template);
     const TokenKeyDescription description = describe_token_key(session, public_key);

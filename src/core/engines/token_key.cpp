@@ -229,8 +229,16 @@ std::string token_public_key_pem(std::string_view uri_text) {
     TokenSession session(module, find_token_slot(*module, uri));
     const std::vector<CK_OBJECT_HANDLE> keys = session.find(CKO_PUBLIC_KEY, uri.object_label(), uri.object_id());
     if (keys.size() > 1) throw Error("URI匹配到多个公钥: " + uri.shown());
-    // A token that keeps no public object shows the public values on the private key, after a login.
-    if (keys.empty()) return open_token_key(uri_text)->public_key_pem();
+    // A token that keeps no public object shows the public values on the private key, after a
+    // login; without a PIN to log in with, there is no public key to be found.
+    if (keys.empty()) {
+        try {
+            return open_token_key(uri_text)->public_key_pem();
+        } catch (const Error& e) {
+            if (std::string_view(e.what()) == TOKEN_PIN_NEEDED) throw Error("令牌中找不到公钥: " + uri.shown());
+            throw;
+        }
+    }
     return token_object_public_pem(session, keys.front(), describe_token_key(session, keys.front()));
 }
 

@@ -47,7 +47,7 @@ std::string token_pin(const TokenUri& uri, const std::string& token_label) {
         const std::lock_guard lock(prompt_lock);
         current = prompt();
     }
-    if (!current) throw Error("需要令牌PIN: 请用--pin-file或pin-source给出");
+    if (!current) throw Error(TOKEN_PIN_NEEDED);
     std::optional<std::string> pin = current(token_label);
     if (!pin) throw Error("已取消输入PIN");
     return *pin;

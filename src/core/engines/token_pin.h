@@ -19,6 +19,8 @@ using TokenPinPrompt = std::function<std::optional<std::string>(const std::strin
 // an empty function: no prompt.
 void set_token_pin_prompt(TokenPinPrompt prompt);
 
+inline constexpr const char* TOKEN_PIN_NEEDED = "需要令牌PIN: 请用--pin-file或pin-source给出";
+
 // The PIN for a login to the token: the URI's pin-value, then its pin-source (a file path, with or
 // without "file:"; its first line), then the prompt. Throws Error "需要令牌PIN: 请用--pin-file或
 // pin-source给出" when none gives one, "读取PIN文件失败: {path}: {reason}" for a file that
