@@ -1,7 +1,8 @@
 // Signatures side by side with OpenSSL in one run: SM2 raw signing and checking against
 // OpenSSL's own SM2 over the same 32-byte e, the curve arithmetic's scalar multiplication
-// against EC_POINT_mul on P-256, and RSA-2048 through the workbench's PEM-text interface against
-// OpenSSL with a key already loaded.
+// against EC_POINT_mul on P-256, RSA-2048 through the RSA engine's PEM-text interface, and every
+// scheme of the table through the workbench's signing interface (key texts), each against OpenSSL
+// with the same key already loaded.
 #include <benchmark/benchmark.h>
 
 #include <openssl/ec.h>
@@ -9,15 +10,20 @@
 #include <openssl/obj_mac.h>
 #include <openssl/rsa.h>
 
+#include <map>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 #include "core/engines/big_number.h"
 #include "core/engines/openssl_handles.h"
 #include "core/engines/pem_keys.h"
 #include "core/engines/prime_curve.h"
 #include "core/engines/rsa_signature.h"
+#include "core/engines/signature_schemes.h"
 #include "core/engines/sm2_crypto_provider.h"
 #include "core/engines/sm2_signature.h"
+#include "core/tools/signature_tool.h"
 
 namespace {
 
@@ -148,6 +154,84 @@ void openssl_rsa_verify(benchmark::State& state) {
     }
 }
 
+// Every scheme of the table through the workbench's interface (key texts, as the page and the
+// commands sign), beside OpenSSL signing with the same key already loaded.
+struct SchemeCase {
+    ostrel::SignatureSettings settings;
+    ostrel::KeyPairText keys;
+    const char* digest;  // OpenSSL's name; nullptr for Ed25519
+    bool pss = false;
+    int salt = 0;
+};
+
+SchemeCase scheme_case(ostrel::SignatureScheme scheme, int bits) {
+    SchemeCase made;
+    made.settings.scheme = scheme;
+    made.keys = ostrel::generate_signature_keys(
+                    {.scheme = scheme, .key_length_text = std::to_string(bits), .exponent_text = "65537"})
+                    .keys;
+    made.settings = ostrel::settings_for_key(scheme, ostrel::SignatureCurve::secp256r1, made.keys.private_key);
+    made.digest = scheme == ostrel::SignatureScheme::EdDSA ? nullptr : bits == 3072 ? "SHA384" : "SHA256";
+    made.pss = scheme == ostrel::SignatureScheme::RSA_PSS;
+    made.salt = made.pss ? std::stoi(made.settings.salt_text) : 0;
+    return made;
+}
+
+const SchemeCase& case_of(ostrel::SignatureScheme scheme, int bits) {
+    static std::map<std::pair<ostrel::SignatureScheme, int>, SchemeCase> cases;
+    auto found = cases.find({scheme, bits});
+    if (found == cases.end()) found = cases.emplace(std::pair(scheme, bits), scheme_case(scheme, bits)).first;
+    return found->second;
+}
+
+// OpenSSL's one-shot signing or checking context for the case's key.
+ostrel::EvpMdCtxPtr openssl_context(const SchemeCase& scheme, EVP_PKEY* key, bool sign) {
+    ostrel::EvpMdCtxPtr ctx(EVP_MD_CTX_new());
+    EVP_PKEY_CTX* key_ctx = nullptr;
+    const int ready = sign ? EVP_DigestSignInit_ex(ctx.get(), &key_ctx, scheme.digest, nullptr, nullptr, key, nullptr)
+                           : EVP_DigestVerifyInit_ex(ctx.get(), &key_ctx, scheme.digest, nullptr, nullptr, key, nullptr);
+    require(ready == 1, "init");
+    if (scheme.pss) {
+        require(EVP_PKEY_CTX_set_rsa_padding(key_ctx, RSA_PKCS1_PSS_PADDING) == 1 &&
+                    EVP_PKEY_CTX_set_rsa_pss_saltlen(key_ctx, scheme.salt) == 1,
+                "PSS");
+    }
+    return ctx;
+}
+
+void our_sign(benchmark::State& state, ostrel::SignatureScheme scheme, int bits) {
+    const SchemeCase& c = case_of(scheme, bits);
+    for (auto _ : state) benchmark::DoNotOptimize(ostrel::sign_bytes(c.settings, c.keys.private_key, MESSAGE));
+}
+
+void openssl_sign(benchmark::State& state, ostrel::SignatureScheme scheme, int bits) {
+    const SchemeCase& c = case_of(scheme, bits);
+    const ostrel::EvpPkeyPtr key = ostrel::read_private_key_pem(c.keys.private_key);
+    Bytes signature(512);
+    for (auto _ : state) {
+        const ostrel::EvpMdCtxPtr ctx = openssl_context(c, key.get(), true);
+        std::size_t size = signature.size();
+        require(EVP_DigestSign(ctx.get(), signature.data(), &size, MESSAGE.data(), MESSAGE.size()) == 1, "sign");
+    }
+}
+
+void our_verify(benchmark::State& state, ostrel::SignatureScheme scheme, int bits) {
+    const SchemeCase& c = case_of(scheme, bits);
+    const Bytes signature = ostrel::sign_bytes(c.settings, c.keys.private_key, MESSAGE);
+    for (auto _ : state) require(ostrel::verify_bytes(c.settings, c.keys.public_key, MESSAGE, signature), "verify");
+}
+
+void openssl_verify(benchmark::State& state, ostrel::SignatureScheme scheme, int bits) {
+    const SchemeCase& c = case_of(scheme, bits);
+    const ostrel::EvpPkeyPtr key = ostrel::read_public_key_pem(c.keys.public_key);
+    const Bytes signature = ostrel::sign_bytes(c.settings, c.keys.private_key, MESSAGE);
+    for (auto _ : state) {
+        const ostrel::EvpMdCtxPtr ctx = openssl_context(c, key.get(), false);
+        require(EVP_DigestVerify(ctx.get(), signature.data(), signature.size(), MESSAGE.data(), MESSAGE.size()) == 1,
+                "verify");
+    }
+}
+
 }  // namespace
 
 BENCHMARK(our_sm2_sign)->Unit(benchmark::kMicrosecond);
@@ -162,5 +246,19 @@ BENCHMARK(our_rsa_sign)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openssl_rsa_sign)->Unit(benchmark::kMicrosecond);
 BENCHMARK(our_rsa_verify)->Unit(benchmark::kMicrosecond);
 BENCHMARK(openssl_rsa_verify)->Unit(benchmark::kMicrosecond);
+
+using ostrel::SignatureScheme;
+#define OSTREL_SCHEME_BENCHMARKS(work, label, scheme, bits)                                              \
+    BENCHMARK_CAPTURE(our_##work, label, SignatureScheme::scheme, bits)->Unit(benchmark::kMicrosecond); \
+    BENCHMARK_CAPTURE(openssl_##work, label, SignatureScheme::scheme, bits)->Unit(benchmark::kMicrosecond)
+OSTREL_SCHEME_BENCHMARKS(sign, rsa2048_pkcs1, RSA_PKCS1, 2048);
+OSTREL_SCHEME_BENCHMARKS(verify, rsa2048_pkcs1, RSA_PKCS1, 2048);
+OSTREL_SCHEME_BENCHMARKS(sign, rsa2048_pss, RSA_PSS, 2048);
+OSTREL_SCHEME_BENCHMARKS(verify, rsa2048_pss, RSA_PSS, 2048);
+OSTREL_SCHEME_BENCHMARKS(sign, rsa3072_pkcs1, RSA_PKCS1, 3072);
+OSTREL_SCHEME_BENCHMARKS(sign, ecdsa_p256, ECDSA, 256);
+OSTREL_SCHEME_BENCHMARKS(verify, ecdsa_p256, ECDSA, 256);
+OSTREL_SCHEME_BENCHMARKS(sign, ed25519, EdDSA, 256);
+OSTREL_SCHEME_BENCHMARKS(verify, ed25519, EdDSA, 256);
 
 BENCHMARK_MAIN();

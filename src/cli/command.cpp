@@ -194,17 +194,18 @@ void Command::prints(std::function<Lines()> tool) {
     });
 }
 
-void Command::writes(std::function<Output()> tool) {
-    app_->callback([tool = std::move(tool)] {
-        const Output output = tool();
-        for (const std::string& note : output.notes) std::cerr << note << '\n';
+void write_output(const Output& output) {
+    for (const std::string& note : output.notes) std::cerr << note << '\n';
 #ifdef _WIN32
-        std::cout.flush();
-        _setmode(_fileno(stdout), _O_BINARY);  // a line feed in the result stays one byte
+    std::cout.flush();
+    _setmode(_fileno(stdout), _O_BINARY);  // a line feed in the result stays one byte
 #endif
-        std::cout.write(output.out.data(), static_cast<std::streamsize>(output.out.size()));
-        std::cout.flush();
-    });
+    std::cout.write(output.out.data(), static_cast<std::streamsize>(output.out.size()));
+    std::cout.flush();
+}
+
+void Command::writes(std::function<Output()> tool) {
+    app_->callback([tool = std::move(tool)] { write_output(tool()); });
 }
 
 void Command::verifies(std::function<bool()> verification) {

@@ -50,6 +50,9 @@ struct Output {
     std::vector<std::string> notes;
 };
 
+// Writes a tool's notes on standard error, then its output byte for byte on standard output.
+void write_output(const Output& output);
+
 // What a check that reports item by item gives: its lines, and whether every item held.
 struct CheckReport {
     Lines lines;

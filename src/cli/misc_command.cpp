@@ -58,12 +58,16 @@ void add_tool(CommandGroup& misc, MiscTool tool, const std::string& name) {
     }
     const Option file = command.add_path("--file", options->file, "a file of hex text, read in chunks");
     command.require_exactly_one("input", {input, file});
-    command.writes([options, tool, file] {
-        if (!file.given()) return output_of(tool, run_misc_tool(tool, options->input));
-        // Without the page's "done" notice, which goes without saying on a command line.
-        Output output{std::move(encode_hex_file_to_base64(options->file)->result), {}};
-        output.out.push_back('\n');
-        return output;
+    command.runs([options, tool, file] {
+        if (!file.given()) {
+            write_output(output_of(tool, run_misc_tool(tool, options->input)));
+            return 0;
+        }
+        // Printed as it is encoded, in flat memory; without the page's "done" notice, which goes
+        // without saying on a command line.
+        stream_hex_file_as_base64(options->file, [](std::string_view piece) { std::cout << piece; });
+        std::cout << '\n';
+        return 0;
     });
 }
 

@@ -3,6 +3,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
+#include "core/engines/key_cache.h"
 #include "core/engines/openssl_handles.h"
 #include "core/engines/pem_keys.h"
 #include "core/error.h"
@@ -29,7 +30,7 @@ void check_key_pair(EVP_PKEY* key) {
 EvpPkeyPtr p256_private_key(std::string_view private_key_pem) {
     EvpPkeyPtr key = read_private_key_pem(private_key_pem, "EC");
     if (!is_p256_key(key.get())) throw Error("私钥不是P-256椭圆曲线密钥");
-    check_key_pair(key.get());
+    KeyCache::shared().check_once(key.get(), [&] { check_key_pair(key.get()); });
     return key;
 }
 
@@ -59,9 +60,9 @@ Bytes CustomECDSA_secp256r1::sign(std::string_view private_key_pem, ByteView mes
         const EvpMdCtxPtr ctx(EVP_MD_CTX_new());
         if (!ctx) throw Error(openssl_error_text());
         check(EVP_DigestSignInit_ex(ctx.get(), nullptr, openssl_digest_name(digest), nullptr, nullptr, key.get(), nullptr));
-        std::size_t size = 0;
-        check(EVP_DigestSign(ctx.get(), nullptr, &size, message.data(), message.size()));
-        Bytes signature(size);
+        // Sized by the key's largest signature: asking OpenSSL for the size first copies its context.
+        Bytes signature(static_cast<std::size_t>(EVP_PKEY_get_size(key.get())));
+        std::size_t size = signature.size();
         check(EVP_DigestSign(ctx.get(), signature.data(), &size, message.data(), message.size()));
         signature.resize(size);
         return signature;

@@ -1,6 +1,8 @@
 #include "core/engines/openssl_ecdh.h"
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 #include <openssl/core_names.h>
 #include <openssl/err.h>
@@ -8,6 +10,7 @@
 #include <openssl/pem.h>
 
 #include "core/engines/big_number.h"
+#include "core/engines/pem_keys.h"
 #include "core/error.h"
 
 namespace ostrel {
@@ -16,9 +19,6 @@ namespace {
 void check(int result) {
     if (result <= 0) throw Error(openssl_error_text());
 }
-
-// Refuses every password request, so an encrypted key fails instead of prompting on a terminal.
-int no_password(char*, int, int, void*) { return -1; }
 
 // Whether the text holds a PEM block whose body is Base64 at all. OpenSSL's key decoders take
 // long to refuse a text (a millisecond: they try every format they know), and the workbench's
@@ -66,6 +66,17 @@ Bytes public_point_of(const EVP_PKEY* key) {
     return point;
 }
 
+// The curve's group, made once per curve for the process (groups are only read once made).
+const EC_GROUP* curve_group(int nid) {
+    static std::mutex lock;
+    static std::map<int, EcGroupPtr> groups;
+    const std::lock_guard guard(lock);
+    EcGroupPtr& group = groups[nid];
+    if (!group) group.reset(EC_GROUP_new_by_curve_name(nid));
+    if (!group) throw Error(openssl_error_text());
+    return group.get();
+}
+
 }  // namespace
 
 std::pair<std::string, std::string> generate_ec_pem_keypair(const char* group_name) {
@@ -80,14 +91,12 @@ std::pair<std::string, std::string> generate_ec_pem_keypair(const char* group_na
 
 std::optional<EcPemKeys> read_ec_pem_keys(std::string_view private_text, std::string_view public_text) {
     if (!has_pem_block(private_text) || !has_pem_block(public_text)) return std::nullopt;
-    const BioPtr private_in = memory_bio(private_text);
-    EvpPkeyPtr own(PEM_read_bio_PrivateKey(private_in.get(), nullptr, no_password, nullptr));
-    const BioPtr public_in = memory_bio(public_text);
-    EvpPkeyPtr other(PEM_read_bio_PUBKEY(public_in.get(), nullptr, no_password, nullptr));
-    // A text OpenSSL cannot read is not a failure here; its queued reasons are of no use later.
-    ERR_clear_error();
-    if (!own || !other) return std::nullopt;
-    return EcPemKeys{std::move(own), std::move(other)};
+    // EC keys are tried first, and decoded keys are kept for the next exchange with them.
+    try {
+        return EcPemKeys{read_private_key_pem(private_text, "EC"), read_public_key_pem(public_text, "EC")};
+    } catch (const Error&) {
+        return std::nullopt;  // not a failure here: the caller tries the workbench's own key texts
+    }
 }
 
 Bytes ec_shared_secret(const EcPemKeys& keys) {
@@ -99,21 +108,20 @@ Bytes ec_shared_secret(const EcPemKeys& keys) {
     const int nid = OBJ_txt2nid(curve.c_str());
     if (nid == NID_undef) throw Error("不支持的椭圆曲线参数");
 
-    const EcGroupPtr group(EC_GROUP_new_by_curve_name(nid));
-    if (!group) throw Error(openssl_error_text());
+    const EC_GROUP* group = curve_group(nid);
     const BigNumber d = BigNumber::from_key_parameter(keys.own_private.get(), OSSL_PKEY_PARAM_PRIV_KEY);
     const Bytes encoded = public_point_of(keys.other_public.get());
-    const EcPointPtr q(EC_POINT_new(group.get()));
-    const EcPointPtr s(EC_POINT_new(group.get()));
+    const EcPointPtr q(EC_POINT_new(group));
+    const EcPointPtr s(EC_POINT_new(group));
     if (!q || !s) throw Error(openssl_error_text());
     // Decoding checks that the point lies on the curve.
     BN_CTX* ctx = big_number_scratch();
-    check(EC_POINT_oct2point(group.get(), q.get(), encoded.data(), encoded.size(), ctx));
-    check(EC_POINT_mul(group.get(), s.get(), nullptr, q.get(), d.get(), ctx));
-    if (EC_POINT_is_at_infinity(group.get(), s.get()) == 1) throw Error("共享密钥为无穷远点");
+    check(EC_POINT_oct2point(group, q.get(), encoded.data(), encoded.size(), ctx));
+    check(EC_POINT_mul(group, s.get(), nullptr, q.get(), d.get(), ctx));
+    if (EC_POINT_is_at_infinity(group, s.get()) == 1) throw Error("共享密钥为无穷远点");
     BigNumber x;
-    check(EC_POINT_get_affine_coordinates(group.get(), s.get(), x.get(), nullptr, ctx));
-    return x.to_bytes(static_cast<std::size_t>((EC_GROUP_get_degree(group.get()) + 7) / 8));
+    check(EC_POINT_get_affine_coordinates(group, s.get(), x.get(), nullptr, ctx));
+    return x.to_bytes(static_cast<std::size_t>((EC_GROUP_get_degree(group) + 7) / 8));
 }
 
 }  // namespace ostrel

@@ -11,6 +11,7 @@
 #include <openssl/pem.h>
 
 #include "core/engines/big_number.h"
+#include "core/engines/key_cache.h"
 #include "core/error.h"
 #include "core/text/binary_text.h"
 
@@ -102,25 +103,31 @@ Bytes encode_key(EVP_PKEY* key, bool with_private, const char* output, const cha
 }
 
 EvpPkeyPtr read_private_key_pem(std::string_view text, const char* expected_type) {
-    if (expected_type != nullptr) {
-        if (EvpPkeyPtr key = decode_as(text, nullptr, expected_type, EVP_PKEY_KEYPAIR)) return key;
-    }
-    const BioPtr bio = memory_reader(text);
-    EvpPkeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, no_password, nullptr));
-    ERR_clear_error();
-    if (!key) throw Error("无法读取PEM格式的私钥");
-    return key;
+    const std::string reader = std::string("private ") + (expected_type != nullptr ? expected_type : "");
+    return KeyCache::shared().key_for(reader, text, [&] {
+        if (expected_type != nullptr) {
+            if (EvpPkeyPtr key = decode_as(text, nullptr, expected_type, EVP_PKEY_KEYPAIR)) return key;
+        }
+        const BioPtr bio = memory_reader(text);
+        EvpPkeyPtr key(PEM_read_bio_PrivateKey(bio.get(), nullptr, no_password, nullptr));
+        ERR_clear_error();
+        if (!key) throw Error("无法读取PEM格式的私钥");
+        return key;
+    });
 }
 
 EvpPkeyPtr read_public_key_pem(std::string_view text, const char* expected_type) {
-    if (expected_type != nullptr) {
-        if (EvpPkeyPtr key = decode_as(text, "SubjectPublicKeyInfo", expected_type, EVP_PKEY_PUBLIC_KEY)) return key;
-    }
-    const BioPtr bio = memory_reader(text);
-    EvpPkeyPtr key(PEM_read_bio_PUBKEY(bio.get(), nullptr, no_password, nullptr));
-    ERR_clear_error();
-    if (!key) throw Error("无法读取PEM格式的公钥");
-    return key;
+    const std::string reader = std::string("public ") + (expected_type != nullptr ? expected_type : "");
+    return KeyCache::shared().key_for(reader, text, [&] {
+        if (expected_type != nullptr) {
+            if (EvpPkeyPtr key = decode_as(text, "SubjectPublicKeyInfo", expected_type, EVP_PKEY_PUBLIC_KEY)) return key;
+        }
+        const BioPtr bio = memory_reader(text);
+        EvpPkeyPtr key(PEM_read_bio_PUBKEY(bio.get(), nullptr, no_password, nullptr));
+        ERR_clear_error();
+        if (!key) throw Error("无法读取PEM格式的公钥");
+        return key;
+    });
 }
 
 std::string private_key_pem(EVP_PKEY* key) {

@@ -15,7 +15,9 @@ namespace ostrel {
 // KEY", "EC PRIVATE KEY"). Never asks for a password: an encrypted key is refused like any
 // unreadable text, with Error "无法读取PEM格式的私钥". `expected_type` ("RSA", "EC",
 // "ED25519") is tried first, which makes reading several times faster; a key of another type is
-// still read, for the caller to name the mismatch.
+// still read, for the caller to name the mismatch. Both readers keep what they decoded in the
+// process's key cache (key_cache.h): the same text is decoded once, and the key handed out is
+// shared, so callers only read it.
 EvpPkeyPtr read_private_key_pem(std::string_view text, const char* expected_type = nullptr);
 // A SubjectPublicKeyInfo ("PUBLIC KEY"); Error "无法读取PEM格式的公钥" otherwise.
 EvpPkeyPtr read_public_key_pem(std::string_view text, const char* expected_type = nullptr);

@@ -4,6 +4,7 @@
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 
+#include "core/engines/key_cache.h"
 #include "core/engines/openssl_handles.h"
 #include "core/engines/pem_keys.h"
 #include "core/error.h"
@@ -84,14 +85,17 @@ Bytes rsa_sign(const RsaSignatureScheme& scheme, std::string_view private_key_pe
     EVP_PKEY_CTX* key_ctx = nullptr;
     check(EVP_DigestSignInit_ex(ctx.get(), &key_ctx, openssl_digest_name(scheme.digest), nullptr, nullptr, key.get(), nullptr));
     set_up(key_ctx, scheme);
-    std::size_t size = 0;
-    check(EVP_DigestSign(ctx.get(), nullptr, &size, message.data(), message.size()));
-    Bytes signature(size);
+    // Sized by the modulus: asking OpenSSL for the size first copies its context.
+    Bytes signature(static_cast<std::size_t>(EVP_PKEY_get_size(key.get())));
+    std::size_t size = signature.size();
     check(EVP_DigestSign(ctx.get(), signature.data(), &size, message.data(), message.size()));
     signature.resize(size);
     // A private key whose numbers do not belong together (n not p·q, a wrong d) still signs, but
-    // nothing verifies what it signs: check the signature against the key's own n and e.
-    if (!verifies(scheme, key.get(), message, signature)) throw Error(INCONSISTENT_RSA_KEY);
+    // nothing verifies what it signs: check the signature against the key's own n and e, once for
+    // a key kept in the key cache (the numbers do not change; OpenSSL checks each CRT result).
+    KeyCache::shared().check_once(key.get(), [&] {
+        if (!verifies(scheme, key.get(), message, signature)) throw Error(INCONSISTENT_RSA_KEY);
+    });
     return signature;
 }
 

@@ -77,16 +77,15 @@ std::string encode_hex_text_to_base64(std::string_view field_text) {
     return with_error_prefix("Base64编码时发生错误: ", [&] { return base64_encode(data); });
 }
 
-std::optional<ToolOutcome> encode_hex_file_to_base64(const std::filesystem::path& path, const FileProgress& progress) {
+bool stream_hex_file_as_base64(const std::filesystem::path& path, const std::function<void(std::string_view)>& write,
+                               const FileProgress& progress) {
     try {
         InputStream in(path);
         const std::uint64_t size = in.size();
-        std::string encoded;
-        // At most one byte for every two characters, so the result never outgrows this.
-        encoded.reserve(static_cast<std::size_t>((size / 2 + 2) / 3 * 4));
         HexPairReader reader(HexPairReader::Deleted::BlanksLineBreaksTabs);
         std::vector<char> chunk(FILE_CHUNK);
         Bytes data;
+        std::string encoded;
         std::uint64_t done = 0;
         for (;;) {
             const std::size_t filled = in.read_chunk(chunk.data(), chunk.size());
@@ -96,23 +95,36 @@ std::optional<ToolOutcome> encode_hex_file_to_base64(const std::filesystem::path
             } catch (const Error& e) {
                 throw FileContentRefusal(e);
             }
+            encoded.clear();
             encode_whole_groups(data, encoded);
+            write(encoded);
             done += filled;
-            if (progress && !progress(done, size)) return std::nullopt;
+            if (progress && !progress(done, size)) return false;
         }
         try {
             reader.finish();
         } catch (const Error& e) {
             throw FileContentRefusal(e);
         }
+        encoded.clear();
         base64_encode_append(data, encoded);
-        return ToolOutcome{std::move(encoded),
-                           BoxMessage{SUCCESS_TITLE, "已从文件 " + path_text(path) + " 读取Hex数据并进行Base64编码"}};
+        write(encoded);
+        return true;
     } catch (const FileContentRefusal&) {
         throw;
     } catch (...) {
         rethrow_with_prefix("从文件编码时发生错误: ");
     }
+}
+
+std::optional<ToolOutcome> encode_hex_file_to_base64(const std::filesystem::path& path, const FileProgress& progress) {
+    std::string encoded;
+    // At most one byte for every two characters, so the result never outgrows this.
+    std::error_code unknown;
+    const std::uintmax_t size = std::filesystem::file_size(path, unknown);
+    if (!unknown) encoded.reserve(static_cast<std::size_t>((size / 2 + 2) / 3 * 4));
+    if (!stream_hex_file_as_base64(path, [&](std::string_view piece) { encoded += piece; }, progress)) return std::nullopt;
+    return ToolOutcome{std::move(encoded), BoxMessage{SUCCESS_TITLE, "已从文件 " + path_text(path) + " 读取Hex数据并进行Base64编码"}};
 }
 
 std::string validate_and_clean_base64_input(std::string_view text) {

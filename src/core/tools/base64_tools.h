@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ std::string encode_hex_text_to_base64(std::string_view field_text);
 // why}" or "从文件编码时发生错误: {error}" (a file that cannot be read).
 std::optional<ToolOutcome> encode_hex_file_to_base64(const std::filesystem::path& path,
                                                      const FileProgress& progress = {});
+// The same handed to `write` piece by piece as the file is read (a piece a chunk of the file), in
+// flat memory whatever the file's size; what was written stays written when a later chunk is
+// refused. False when the progress callback cancelled.
+bool stream_hex_file_as_base64(const std::filesystem::path& path, const std::function<void(std::string_view)>& write,
+                               const FileProgress& progress = {});
 
 // The Base64 characters of a text: PEM BEGIN and END lines dropped, every character outside
 // A-Z a-z 0-9 + / = removed, then checked. Throws Error with the reason: "输入为空或不包含有效的Base64字符",
