@@ -39,7 +39,7 @@ Lines generate_in_token(const KeygenOptions& options, const Option& exponent) {
         const std::string length = trim_text(options.bits);
         const bool number = std::from_chars(length.data(), length.data() + length.size(), bits).ptr == length.data() + length.size();
         if (!number || std::find(std::begin(RSA_KEY_SIZES), std::end(RSA_KEY_SIZES), bits) == std::end(RSA_KEY_SIZES)) {
-            throw Error("RSA密钥长度必须是2048、3072或4096位");
+            throw Error(RSA_KEY_SIZE_REFUSAL);
         }
     }
     use_token_pin(options.pin_file, options.token);

@@ -38,6 +38,11 @@ CliRun run_cli(const std::vector<std::string>& arguments, const std::string& inp
     return run_program(OSTREL_CLI_PATH, arguments, input, setup);
 }
 
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
 CliRun run_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& input,
                    const CliSetup& setup) {
     int in_pipe[2], out_pipe[2], err_pipe[2];

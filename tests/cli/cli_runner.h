@@ -36,4 +36,7 @@ CliRun run_cli(const std::vector<std::string>& arguments, const std::string& inp
 CliRun run_program(const std::string& program, const std::vector<std::string>& arguments,
                    const std::string& input = "", const CliSetup& setup = {});
 
+// The arguments of `first`, then those of `second`: a command line put together from its parts.
+std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second);
+
 }  // namespace ostrel::testing

@@ -39,11 +39,6 @@ const Scheme SCHEMES[] = {
 
 const std::vector<std::string> RANGE = {"--start", "0x08000000", "--length", "0x101", "--fill", "0x08000200"};
 
-std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
 class DetachedSigning : public ::testing::TestWithParam<Scheme> {
 protected:
     DetachedSigning() {

@@ -14,11 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
 // Each party makes its pair with `keygen` and computes with `shared` from its own private key and
 // the other's public key; both printed keys must be the same one value.
 std::string agreed_key(const TemporaryFolder& folder, const std::vector<std::string>& keygen,

@@ -17,11 +17,6 @@ namespace fs = std::filesystem;
 const std::string MESSAGE_HEX = "00ff10203040";
 const std::string MESSAGE_BYTES("\x00\xff\x10\x20\x30\x40", 6);
 
-std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
 bool is_lower_hex(const std::string& text) {
     return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string::npos;
 }

@@ -40,11 +40,6 @@ const TokenScheme SCHEMES[] = {
 
 const std::vector<std::string> RANGE = {"--start", "0x08000000", "--length", "0x101", "--fill", "0x08000200"};
 
-std::vector<std::string> joined(std::vector<std::string> first, const std::vector<std::string>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
 std::string bytes_of_hex(const std::string& hex) {
     std::string bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));

@@ -19,6 +19,7 @@
 #include "gui/page_kit/enhanced_radio.h"
 #include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/page_worker.h"
+#include "support/firmware_flow.h"
 #include "support/page_fixture.h"
 #include "support/test_files.h"
 
@@ -36,48 +37,6 @@ const ostrel::KeyPairText& rsa_2048_keys() {
 }
 
 QString qt(const std::string& text) { return QString::fromStdString(text); }
-
-// An Intel HEX image of `data` from `address` on: an extended linear address record, data records
-// of 16 bytes, the end-of-file record.
-QByteArray hex_image(quint32 address, const QByteArray& data) {
-    auto record = [](quint16 offset, quint8 type, const QByteArray& bytes) {
-        QByteArray body;
-        body.append(static_cast<char>(bytes.size()));
-        body.append(static_cast<char>(offset >> 8));
-        body.append(static_cast<char>(offset & 0xff));
-        body.append(static_cast<char>(type));
-        body.append(bytes);
-        quint8 sum = 0;
-        for (const char byte : body) sum += static_cast<quint8>(byte);
-        body.append(static_cast<char>(-sum));
-        return ":" + body.toHex().toUpper() + "\n";
-    };
-    QByteArray text = record(0, 4, QByteArray::fromHex(QByteArray::number(address >> 16, 16).rightJustified(4, '0')));
-    for (qsizetype at = 0; at < data.size(); at += 16) {
-        text += record(static_cast<quint16>(address + at), 0, data.mid(at, 16));
-    }
-    return text + ":00000001FF\n";
-}
-
-QByteArray counting_bytes(qsizetype size) {
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 3);
-    return bytes;
-}
-
-// A script for a parameter dialog: types into its entries by object name, then presses "确定".
-std::function<void(QDialog&)> fill_and_accept(const QList<QPair<QString, QString>>& entries) {
-    return [entries](QDialog& dialog) {
-        for (const auto& [name, text] : entries) {
-            auto* entry = dialog.findChild<QLineEdit*>(name);
-            QVERIFY2(entry != nullptr, qPrintable(name));
-            entry->selectAll();
-            QTest::keyClick(entry, Qt::Key_Delete);
-            QTest::keyClicks(entry, text);
-        }
-        QTest::mouseClick(dialog.findChild<QPushButton*>("ok_button"), Qt::LeftButton);
-    };
-}
 
 // The RSA page of a fresh workbench.
 struct RsaTab : PageFixture {

@@ -15,6 +15,7 @@
 
 #include "core/engines/token_catalog.h"
 #include "gui/page_kit/page_worker.h"
+#include "support/firmware_flow.h"
 #include "support/page_fixture.h"
 #include "support/test_files.h"
 
@@ -51,43 +52,6 @@ private:
     QTemporaryDir folder_;
     bool ready_ = false;
 };
-
-QByteArray counting_bytes(qsizetype size) {
-    QByteArray bytes(size, '\0');
-    for (qsizetype i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 + 3);
-    return bytes;
-}
-
-// Intel HEX of `data` at 0x08000000: an extended linear address record, 16-byte data records, the end.
-QByteArray hex_image(const QByteArray& data) {
-    auto record = [](quint16 offset, quint8 type, const QByteArray& bytes) {
-        QByteArray body;
-        body.append(static_cast<char>(bytes.size()));
-        body.append(static_cast<char>(offset >> 8));
-        body.append(static_cast<char>(offset & 0xff));
-        body.append(static_cast<char>(type));
-        body.append(bytes);
-        quint8 sum = 0;
-        for (const char byte : body) sum += static_cast<quint8>(byte);
-        body.append(static_cast<char>(-sum));
-        return ":" + body.toHex().toUpper() + "\n";
-    };
-    QByteArray text = record(0, 4, QByteArray::fromHex("0800"));
-    for (qsizetype at = 0; at < data.size(); at += 16) text += record(static_cast<quint16>(at), 0, data.mid(at, 16));
-    return text + ":00000001FF\n";
-}
-
-// A script for a parameter dialog: fills its entries by object name, then presses "确定".
-std::function<void(QDialog&)> fill_and_accept(const QList<QPair<QString, QString>>& entries) {
-    return [entries](QDialog& dialog) {
-        for (const auto& [name, text] : entries) {
-            auto* entry = dialog.findChild<QLineEdit*>(name);
-            QVERIFY2(entry != nullptr, qPrintable(name));
-            entry->setText(text);
-        }
-        QTest::mouseClick(dialog.findChild<QPushButton*>("ok_button"), Qt::LeftButton);
-    };
-}
 
 struct TokenTab : PageFixture {
     TokenTab() : PageFixture(QStringLiteral("RSA")) {}
@@ -187,7 +151,7 @@ private slots:
         tab.driver.select("RSA_SSA_PKCS1_1V5");
         tab.choose_token_key("rsa");
         QTemporaryDir folder;
-        const QString image = write_file(folder.filePath("app.hex"), hex_image(counting_bytes(0x140)));
+        const QString image = write_file(folder.filePath("app.hex"), hex_image(0x08000000, counting_bytes(0x140)));
         tab.bench.dialogs.open_answers.push_back(image);
         tab.bench.dialogs.dialog_answers.push_back(fill_and_accept(
             {{"sign_start_entry", "0x08000000"}, {"sign_length_entry", "0x100"}, {"sign_fill_entry", "0x08000200"}}));

@@ -89,7 +89,7 @@ public:
             throw Error("参数错误: 公钥指数必须是十进制整数");
         }
         if (std::find(std::begin(RSA_KEY_SIZES), std::end(RSA_KEY_SIZES), *bits) == std::end(RSA_KEY_SIZES)) {
-            throw Error("RSA密钥长度必须是2048、3072或4096位");
+            throw Error(RSA_KEY_SIZE_REFUSAL);
         }
         with_error_prefix("参数错误: ", [&] { check_rsa_public_exponent(exponent); });
         KeyPairText keys =

@@ -51,6 +51,7 @@ inline constexpr auto SIGNATURE_HASH_NAMES = name_table<DigestAlgorithm>("不支
 });
 
 inline constexpr int RSA_KEY_SIZES[] = {2048, 3072, 4096};
+inline constexpr const char* RSA_KEY_SIZE_REFUSAL = "RSA密钥长度必须是2048、3072或4096位";
 inline constexpr std::string_view CURVE_KEY_LENGTH_TEXT = "256位";  // both curves and Curve25519
 inline constexpr std::string_view INITIAL_SALT_LENGTH = "32";
 

@@ -13,8 +13,6 @@
 namespace ostrel {
 namespace {
 
-constexpr std::array<std::uint8_t, 10> P256_PARAMETERS = {0x06, 0x08, 0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x03, 0x01, 0x07};
-constexpr std::array<std::uint8_t, 5> ED25519_PARAMETERS = {0x06, 0x03, 0x2B, 0x65, 0x70};
 constexpr std::size_t NEW_ID_BYTES = 8;
 
 TokenKeyEntry key_entry(const TokenSession& session, CK_OBJECT_HANDLE key, const std::optional<std::string>& module_path) {
@@ -98,8 +96,8 @@ TokenKeyPair generate_token_key_pair(std::string_view token_uri, KeyKind kind, i
     CK_BBOOL yes = CK_TRUE, no = CK_FALSE;
     CK_ULONG modulus_bits = static_cast<CK_ULONG>(bits);
     std::array<std::uint8_t, 3> exponent = {0x01, 0x00, 0x01};
-    Bytes parameters(kind == KeyKind::P256 ? P256_PARAMETERS.begin() : ED25519_PARAMETERS.begin(),
-                     kind == KeyKind::P256 ? P256_PARAMETERS.end() : ED25519_PARAMETERS.end());
+    Bytes parameters(kind == KeyKind::P256 ? P256_EC_PARAMETERS.begin() : ED25519_EC_PARAMETERS.begin(),
+                     kind == KeyKind::P256 ? P256_EC_PARAMETERS.end() : ED25519_EC_PARAMETERS.end());
     std::vector<CK_ATTRIBUTE> public_template = {{CKA_TOKEN, &yes, sizeof yes},
                                                  {CKA_VERIFY, &yes, sizeof yes},
                                                  {CKA_LABEL, label_text.data(), label_text.size()},

@@ -1,21 +1,19 @@
 #include "core/engines/token_key.h"
 
 #include <openssl/evp.h>
-#include <openssl/rsa.h>
 
-#include <array>
-
+#include "core/engines/custom_ecdsa_secp256r1.h"
+#include "core/engines/custom_eddsa_curve25519.h"
 #include "core/engines/ecdsa_der.h"
 #include "core/engines/message_digest.h"
 #include "core/engines/pem_keys.h"
+#include "core/engines/rsa_signature.h"
 #include "core/engines/token_pin.h"
 #include "core/error.h"
 
 namespace ostrel {
 namespace {
 
-constexpr std::array<std::uint8_t, 10> P256_PARAMETERS = {0x06, 0x08, 0x2A, 0x86, 0x48, 0xCE, 0x3D, 0x03, 0x01, 0x07};
-constexpr std::array<std::uint8_t, 5> ED25519_OID = {0x06, 0x03, 0x2B, 0x65, 0x70};
 constexpr std::string_view ED25519_NAME = "edwards25519";
 
 bool equals(const Bytes& value, ByteView expected) {
@@ -24,7 +22,7 @@ bool equals(const Bytes& value, ByteView expected) {
 
 // Whether EC parameters name Ed25519: its OID, or the curve's name as a PrintableString.
 bool names_ed25519(const Bytes& parameters) {
-    if (equals(parameters, ED25519_OID)) return true;
+    if (equals(parameters, ED25519_EC_PARAMETERS)) return true;
     return parameters.size() == 2 + ED25519_NAME.size() && parameters[0] == 0x13 &&
            std::equal(ED25519_NAME.begin(), ED25519_NAME.end(), parameters.begin() + 2);
 }
@@ -62,31 +60,17 @@ CK_RSA_PKCS_MGF_TYPE pkcs11_mgf(DigestAlgorithm algorithm) {
     return CKG_MGF1_SHA256;
 }
 
-// Whether the signature verifies under the public key as the request asked for it.
-bool verifies(EVP_PKEY* key, KeyKind kind, const SigningRequest& request, ByteView signature) {
-    if (kind == KeyKind::Ed25519) {
-        EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-        const bool valid = ctx != nullptr && EVP_DigestVerifyInit(ctx, nullptr, nullptr, nullptr, key) == 1 &&
-                           EVP_DigestVerify(ctx, signature.data(), signature.size(), request.message.data(),
-                                            request.message.size()) == 1;
-        EVP_MD_CTX_free(ctx);
-        return valid;
+// Whether the signature verifies under the public key as the request asked for it, checked by the
+// engine that checks the scheme's signatures everywhere else.
+bool verifies(const std::string& public_pem, KeyKind kind, const SigningRequest& request, ByteView signature) {
+    switch (kind) {
+        case KeyKind::Rsa:
+            return rsa_verify({request.padding, request.digest, request.salt_length}, public_pem, request.message, signature);
+        case KeyKind::P256: return CustomECDSA_secp256r1().verify(public_pem, request.message, signature, request.digest);
+        case KeyKind::Ed25519: return CustomEdDSA_Curve25519().verify(public_pem, request.message, signature);
+        case KeyKind::Sm2: return false;
     }
-    const Bytes hash = digest(request.digest, request.message);
-    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new(key, nullptr);
-    const EVP_MD* md = EVP_get_digestbyname(request.digest == DigestAlgorithm::SHA384   ? "SHA384"
-                                            : request.digest == DigestAlgorithm::SHA512 ? "SHA512"
-                                                                                        : "SHA256");
-    bool ready = ctx != nullptr && EVP_PKEY_verify_init(ctx) == 1 && EVP_PKEY_CTX_set_signature_md(ctx, md) == 1;
-    if (ready && kind == KeyKind::Rsa) {
-        const bool pss = request.padding == RsaPadding::PSS;
-        ready = EVP_PKEY_CTX_set_rsa_padding(ctx, pss ? RSA_PKCS1_PSS_PADDING : RSA_PKCS1_PADDING) == 1 &&
-                (!pss || (EVP_PKEY_CTX_set_rsa_pss_saltlen(ctx, request.salt_length) == 1 &&
-                          EVP_PKEY_CTX_set_rsa_mgf1_md(ctx, md) == 1));
-    }
-    const bool valid = ready && EVP_PKEY_verify(ctx, signature.data(), signature.size(), hash.data(), hash.size()) == 1;
-    EVP_PKEY_CTX_free(ctx);
-    return valid;
+    return false;
 }
 
 class TokenSigningKey final : public SigningKey {
@@ -96,8 +80,7 @@ public:
         : session_(std::move(session)),
           key_(key),
           description_(std::move(description)),
-          public_pem_(std::move(public_pem)),
-          public_key_(read_public_key_pem(public_pem_)) {}
+          public_pem_(std::move(public_pem)) {}
 
     KeyKind kind() const override { return description_.kind; }
     int bits() const override { return description_.bits; }
@@ -125,7 +108,7 @@ public:
                 throw Error(std::string(SM2_TOKEN_KEY_REFUSAL));
         }
         // A token that returns a wrong signature must not lead to a signed image.
-        if (!verifies(public_key_.get(), description_.kind, request, signature)) {
+        if (!verifies(public_pem_, description_.kind, request, signature)) {
             throw Error("令牌返回的签名无法用其公钥验证");
         }
         return signature;
@@ -148,7 +131,6 @@ private:
     CK_OBJECT_HANDLE key_;
     TokenKeyDescription description_;
     std::string public_pem_;
-    EvpPkeyPtr public_key_;
 };
 
 // The public object of the key pair a private key belongs to: same id, else same label.
@@ -176,7 +158,7 @@ TokenKeyDescription describe_token_key(const TokenSession& session, CK_OBJECT_HA
         return {KeyKind::Rsa, bits, "RSA " + std::to_string(bits)};
     }
     const Bytes parameters = session.attribute(key, CKA_EC_PARAMS).value_or(Bytes{});
-    if (type == CKK_EC && equals(parameters, P256_PARAMETERS)) return {KeyKind::P256, 256, "EC P-256"};
+    if (type == CKK_EC && equals(parameters, P256_EC_PARAMETERS)) return {KeyKind::P256, 256, "EC P-256"};
     if ((type == CKK_EC_EDWARDS || type == CKK_EC) && names_ed25519(parameters)) return {KeyKind::Ed25519, 256, "Ed25519"};
     throw Error("令牌密钥的类型不受支持");
 }

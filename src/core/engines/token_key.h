@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +14,11 @@
 // the program hashes and pads, the token makes the one private-key operation (C_Sign), and every
 // signature is checked against the key's public key before it is given back.
 namespace ostrel {
+
+// CKA_EC_PARAMS of the curves token keys may use: the OIDs of P-256 and of Ed25519 (RFC 8410).
+inline constexpr std::array<std::uint8_t, 10> P256_EC_PARAMETERS = {0x06, 0x08, 0x2A, 0x86, 0x48,
+                                                                    0xCE, 0x3D, 0x03, 0x01, 0x07};
+inline constexpr std::array<std::uint8_t, 5> ED25519_EC_PARAMETERS = {0x06, 0x03, 0x2B, 0x65, 0x70};
 
 // SM2 has no standard PKCS#11 mechanism.
 inline constexpr std::string_view SM2_TOKEN_KEY_REFUSAL = "SM2没有标准的PKCS#11机制，令牌中的密钥不能用于SM2签名";
