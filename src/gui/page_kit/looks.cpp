@@ -32,15 +32,16 @@ QString style_sheet() {
     using namespace colours;
     return QString(R"(
 *[look="hex_field"] {
-  background: %1; border: 1px solid %4; padding: 6px 5px;
+  background: %1; color: %6; border: 1px solid %4; padding: 6px 5px;
 }
 *[look="hex_field"]:focus, *[focus_border="true"]:focus { border: 1px solid %5; }
 *[look="hex_field"]:disabled { background: %2; }
-*[look="key_field"] { background: %7; border: 1px solid %4; padding: 6px 5px; }
+*[look="key_field"] { background: %7; color: %6; border: 1px solid %4; padding: 6px 5px; }
 *[focus_border="true"] { border: 1px solid %4; }
 *[look="result_box"] {
-  background: %2; border: 1px solid %4; padding: 6px 5px;
+  background: %2; color: %6; border: 1px solid %4; padding: 6px 5px;
 }
+*[look="result_box"]:focus { border: 1px solid %5; }
 *[look="section_title"] { background: %3; color: %6; padding-left: 10px; }
 *[look="counter"] { background: %7; color: %8; }
 *[look="caption"] { background: %7; color: %6; }
@@ -51,6 +52,19 @@ QString style_sheet() {
         .arg(INPUT_BACKGROUND, RESULT_BACKGROUND, SECTION_TITLE_BACKGROUND, FIELD_RING, FOCUS_RING,
              TEXT, BACKGROUND, SECONDARY_TEXT, VALUE_TEXT)
         .arg(GOOD_OUTCOME, BAD_OUTCOME);
+}
+
+// The style's own light palette with the workbench's white: every role is set, so a dark desktop
+// palette never pairs its light text with one of the workbench's light backgrounds.
+QPalette light_palette() {
+    QPalette palette = QApplication::style()->standardPalette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, QColor(colours::BACKGROUND));
+        palette.setColor(group, QPalette::WindowText, QColor(colours::TEXT));
+        palette.setColor(group, QPalette::Base, QColor(colours::BACKGROUND));
+        palette.setColor(group, QPalette::Text, QColor(colours::TEXT));
+    }
+    return palette;
 }
 
 }  // namespace
@@ -69,9 +83,7 @@ int width_in_characters(const QFont& font, int characters) {
 void apply_looks(QApplication& app) {
     install_font_substitutions();
     QApplication::setFont(ui_font());
-    QPalette palette = QApplication::palette();
-    palette.setColor(QPalette::Window, QColor(colours::BACKGROUND));
-    QApplication::setPalette(palette);
+    QApplication::setPalette(light_palette());
     app.setStyleSheet(style_sheet());
 }
 
@@ -79,6 +91,7 @@ void paint_white(QWidget* widget) {
     widget->setAutoFillBackground(true);
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, QColor(colours::BACKGROUND));
+    palette.setColor(QPalette::WindowText, QColor(colours::TEXT));
     widget->setPalette(palette);
 }
 

@@ -51,10 +51,12 @@ QFont ui_font(int points = font_sizes::TEXT, bool bold = false);
 // label or button adds: how pages give widths "in characters".
 int width_in_characters(const QFont& font, int characters);
 
-// Font substitutions, the application font, the white window palette and the style sheet.
+// Font substitutions, the application font, the light palette (the style's own with the
+// workbench's white, whatever the desktop's colours) and the style sheet.
 void apply_looks(QApplication& app);
 
-// Fills the widget's background with the workbench's white (a page, a frame, a window).
+// Fills the widget's background with the workbench's white and gives its text the workbench's
+// black (a page, a frame, a window).
 void paint_white(QWidget* widget);
 
 // Names the look a widget takes from the style sheet (see looks.cpp for the list) and

@@ -24,6 +24,12 @@ TestWorkbench::TestWorkbench(QSize screen) {
     window->show();
 }
 
+QStringList page_tab_names() {
+    QStringList names = HSMCryptoGUI::TAB_NAMES;
+    names.removeAll(QStringLiteral("About"));
+    return names;
+}
+
 void click_tab(HSMCryptoGUI& window, const QString& tab_name) {
     TabBar* bar = window.tab_canvas();
     const int index = bar->index_of(tab_name);

@@ -26,6 +26,9 @@ struct TestWorkbench {
 // Options for building a window by hand (for example a subclass) in `folder`.
 MainWindowOptions test_window_options(const QTemporaryDir& folder, QSize screen = TEST_SCREEN);
 
+// The tabs that show a page, in display order: every tab but "About".
+QStringList page_tab_names();
+
 // Clicks the middle of the named tab as a user would.
 void click_tab(HSMCryptoGUI& window, const QString& tab_name);
 
