@@ -18,7 +18,7 @@ void send_wheel(QWidget* target, int delta) {
 
 // A page 400 × 300 whose content is 2000 px tall.
 struct TallPage {
-    TallPage() : body(new ScrollablePageBody(&page)), block(new QLabel("content")) {
+    TallPage() : body(new PageBody(&page)), block(new QLabel("content")) {
         block->setFixedHeight(2000);
         body->content_layout()->addWidget(block);
         page.resize(400, 300);
@@ -26,7 +26,7 @@ struct TallPage {
         QVERIFY(QTest::qWaitForWindowExposed(&page));
     }
     QWidget page;
-    ScrollablePageBody* body;
+    PageBody* body;
     QLabel* block;
 };
 
@@ -53,19 +53,23 @@ private slots:
         QCOMPARE(bar->value(), 2000 - 300);
     }
 
-    void no_visible_scroll_bar_and_content_spans_the_width() {
+    void a_scroll_bar_shows_while_there_is_more_to_see_and_content_spans_the_width() {
         TallPage tall;
-        QVERIFY(!tall.body->verticalScrollBar()->isVisible());
+        QScrollBar* bar = tall.body->verticalScrollBar();
+        QVERIFY(bar->isVisible());
         QVERIFY(!tall.body->horizontalScrollBar()->isVisible());
         QCOMPARE(tall.body->geometry(), tall.page.rect());
-        QCOMPARE(tall.block->width(), 400);
+        QCOMPARE(tall.block->width(), tall.body->viewport()->width());
         tall.page.resize(500, 300);
+        QTRY_COMPARE(tall.block->width(), tall.body->viewport()->width());
+        tall.block->setFixedHeight(100);
+        QTRY_VERIFY(!bar->isVisible());
         QTRY_COMPARE(tall.block->width(), 500);
     }
 
     void content_packs_from_the_top() {
         QWidget page;
-        auto* body = new PlainPageBody(&page);
+        auto* body = new PageBody(&page);
         auto* first = new QLabel("first");
         first->setFixedHeight(40);
         body->content_layout()->addWidget(first);

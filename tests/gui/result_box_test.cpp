@@ -72,7 +72,7 @@ private slots:
             {Qt::Key_X, Qt::NoModifier, "x"},    {Qt::Key_0, Qt::NoModifier, "0"},
             {Qt::Key_Space, Qt::NoModifier, " "}, {Qt::Key_Delete},
             {Qt::Key_Backspace},                 {Qt::Key_Return},
-            {Qt::Key_Tab},                       {Qt::Key_V, Qt::ControlModifier},
+            {Qt::Key_V, Qt::ControlModifier},
             {Qt::Key_X, Qt::ControlModifier},    {Qt::Key_Insert, Qt::ShiftModifier},
             {Qt::Key_Z, Qt::ControlModifier},    {Qt::Key_Delete, Qt::ShiftModifier},
             {Qt::Key_K, Qt::ControlModifier},    {Qt::Key_D, Qt::ControlModifier},
@@ -82,7 +82,6 @@ private slots:
             QTest::keyClick(box_, static_cast<Qt::Key>(key.key), key.modifiers);
             QCOMPARE(box_->toPlainText(), QString(RESULT));
         }
-        QVERIFY2(box_->hasFocus(), "Tab does not move the focus out of a result box");
     }
 
     void no_drop_or_context_menu_action_changes_the_text() {

@@ -38,7 +38,7 @@ private slots:
             QTest::qWait(50);
             const QString file = QStringLiteral("screenshots/%1_%2").arg(index).arg(QString(name).remove(' ').toLower());
             QVERIFY2(save_grab(bench.window.get(), file + ".png"), qPrintable(file));
-            auto* body = bench.window->pages().page(name)->findChild<ScrollablePageBody*>();
+            auto* body = bench.window->pages().page(name)->findChild<PageBody*>();
             if (body == nullptr) continue;
             QScrollBar* scroll = body->verticalScrollBar();
             for (int part = 2; scroll->value() < scroll->maximum(); ++part) {
@@ -61,7 +61,7 @@ private slots:
         auto* dialog = page->findChild<SheInspectorDialog*>(QStringLiteral("she_inspector_dialog"));
         QVERIFY(dialog != nullptr && dialog->isVisible());
         QTest::qWait(50);
-        QVERIFY(save_grab(page->findChild<ScrollablePageBody*>(QStringLiteral("she_tab_canvas"))->content(),
+        QVERIFY(save_grab(page->findChild<PageBody*>(QStringLiteral("she_tab_canvas"))->content(),
                           QStringLiteral("screenshots/0_she_whole_page.png")));
         QVERIFY(save_grab(dialog, QStringLiteral("screenshots/she_inspector.png")));
     }
@@ -69,7 +69,7 @@ private slots:
     // Both variants of the KeyExchange page with keys and shared keys filled in, top and bottom.
     void key_exchange_variants() {
         PageFixture tab(QStringLiteral("KeyExchange"));
-        auto* body = tab.page->findChild<ScrollablePageBody*>();
+        auto* body = tab.page->findChild<PageBody*>();
         QVERIFY(body != nullptr);
         for (const QString& algorithm : {QStringLiteral("DH"), QStringLiteral("ECDH")}) {
             tab.driver.select(algorithm);
@@ -105,7 +105,7 @@ private slots:
         tab.driver.press(QStringLiteral("generate_signature_button"));
         tab.driver.press(QStringLiteral("copy_to_verify_button"));
         tab.driver.press(QStringLiteral("verify_signature_button"));
-        auto* body = tab.page->findChild<ScrollablePageBody*>();
+        auto* body = tab.page->findChild<PageBody*>();
         QTest::qWait(50);
         QVERIFY(save_grab(tab.bench.window.get(), QStringLiteral("screenshots/rsa_pss_in_use.png")));
         body->verticalScrollBar()->setValue(body->verticalScrollBar()->maximum());

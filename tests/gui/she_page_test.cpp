@@ -81,7 +81,7 @@ private slots:
                                      "", "", ""}));
         QCOMPARE(form.counters(), (QStringList{"[32]", "[32]", "[30]", "[01]", "[01]", "[02]", "[01]", "[00]", "[00]",
                                                "[00]", "[00]", "[00]"}));
-        QVERIFY(form.page->findChild<ScrollablePageBody*>("she_tab_canvas") != nullptr);
+        QVERIFY(form.page->findChild<PageBody*>("she_tab_canvas") != nullptr);
         QCOMPARE(form.field("she_fid_entry")->font().pointSize(), 9);
         QCOMPARE(form.field("she_cid_entry")->font().pointSize(), 10);
         for (const QString& name : RESULTS) QVERIFY(form.field(name)->isReadOnly());
@@ -276,7 +276,7 @@ private slots:
     // field's own text, not even sideways.
     void wheel_scrolls_the_page_also_over_fields() {
         SheForm form;
-        auto* body = form.page->findChild<ScrollablePageBody*>("she_tab_canvas");
+        auto* body = form.page->findChild<PageBody*>("she_tab_canvas");
         QScrollBar* page_bar = body->verticalScrollBar();
         QVERIFY(page_bar->maximum() > 0);  // the page is taller than the window
         QCOMPARE(page_bar->value(), 0);

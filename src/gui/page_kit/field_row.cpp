@@ -28,7 +28,7 @@ FieldRow::FieldRow(const QString& caption, QWidget* field, const QString& counte
         layout->addSpacing(options.space_at_end);
     } else {
         layout->addSpacing(options.space_after_field);
-        counter_ = new LengthCounter(counter_name, field_, options.counter_rule, options.fixed_counter_width, this);
+        counter_ = new LengthCounter(counter_name, field_, options.counter_rule, options.counter_six_characters_wide, this);
         layout->addWidget(counter_);
     }
 }

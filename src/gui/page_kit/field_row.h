@@ -29,7 +29,7 @@ struct FieldRowOptions {
     Qt::Alignment caption_alignment = Qt::AlignVCenter;  // Qt::AlignTop for a caption at the top
     int caption_space_below = 0;                     // pixels below the caption, lifting it
     CounterRule counter_rule = CounterRule::Standard;
-    bool fixed_counter_width = true;                 // false: the counter is as wide as its text
+    bool counter_six_characters_wide = true;         // false: the counter is only as wide as its text
 };
 
 class FieldRow : public QWidget {

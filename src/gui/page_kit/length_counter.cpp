@@ -7,13 +7,13 @@
 
 namespace ostrel::gui {
 
-LengthCounter::LengthCounter(const QString& object_name, QWidget* field, CounterRule rule, bool fixed_width,
+LengthCounter::LengthCounter(const QString& object_name, QWidget* field, CounterRule rule, bool six_characters_wide,
                              QWidget* parent)
     : QLabel(parent), field_(field), rule_(rule) {
     setObjectName(object_name);
     setFont(ui_font(font_sizes::COUNTER));
     set_look(this, "counter");
-    if (fixed_width) setFixedWidth(width_in_characters(font(), 6));
+    if (six_characters_wide) setMinimumWidth(width_in_characters(font(), 6));
     setAlignment(Qt::AlignCenter);
     if (auto* text_box = qobject_cast<QPlainTextEdit*>(field)) {
         connect(text_box, &QPlainTextEdit::textChanged, this, &LengthCounter::recount);

@@ -16,10 +16,10 @@ class LengthCounter : public QLabel {
     Q_OBJECT
 
 public:
-    // `field` is a QPlainTextEdit or a QLineEdit. `fixed_width` false lets the label take the
-    // width its text needs instead of the usual six characters.
+    // `field` is a QPlainTextEdit or a QLineEdit. The label is six characters wide, or as wide as
+    // its text needs when that is more; `six_characters_wide` false drops the six characters' width.
     LengthCounter(const QString& object_name, QWidget* field, CounterRule rule = CounterRule::Standard,
-                  bool fixed_width = true, QWidget* parent = nullptr);
+                  bool six_characters_wide = true, QWidget* parent = nullptr);
 
 public slots:
     void recount();

@@ -1,5 +1,6 @@
 #include "gui/page_kit/page_bodies.h"
 
+#include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -27,14 +28,27 @@ QVBoxLayout* packed_from_top(QWidget* frame) {
     return layout;
 }
 
-// Hands every wheel event of the widgets it watches to the body.
+// Whether `widget` is part of a box (its text, its scroll bar) that has more lines than it shows.
+bool in_box_with_more_to_show(const QObject* widget, const PageBody* body) {
+    for (const QObject* part = widget; part != nullptr && part != body; part = part->parent()) {
+        if (const auto* box = qobject_cast<const QAbstractScrollArea*>(part)) {
+            return box->verticalScrollBar()->maximum() > 0;
+        }
+    }
+    return false;
+}
+
+// Hands every wheel event of the content's widgets, also of widgets added later, to the body
+// before the widget sees it, unless it is over a box that has more to show. Such a box passes
+// the event on to its scroll bar, which is watched too, and back up to its parents when the
+// bar is at its end: the page then scrolls on.
 class WheelScroller final : public QObject {
 public:
-    explicit WheelScroller(ScrollablePageBody* body) : QObject(body), body_(body) { watch(body->content()); }
+    explicit WheelScroller(PageBody* body) : QObject(body), body_(body) { watch(body->content()); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel) {
+        if (event->type() == QEvent::Wheel && !in_box_with_more_to_show(watched, body_)) {
             body_->scroll_by_wheel_delta(static_cast<QWheelEvent*>(event)->angleDelta().y());
             return true;
         }
@@ -51,22 +65,16 @@ private:
         for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
     }
 
-    ScrollablePageBody* body_;
+    PageBody* body_;
 };
 
 }  // namespace
 
-PlainPageBody::PlainPageBody(QWidget* page) : QWidget(page) {
-    paint_white(this);
-    fill_with(page, this);
-    content_layout_ = packed_from_top(this);
-}
-
-ScrollablePageBody::ScrollablePageBody(QWidget* page) : QScrollArea(page) {
+PageBody::PageBody(QWidget* page) : QScrollArea(page) {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setWidgetResizable(true);  // the content always spans the full width
     paint_white(viewport());
     auto* inner = new QWidget;
@@ -74,19 +82,18 @@ ScrollablePageBody::ScrollablePageBody(QWidget* page) : QScrollArea(page) {
     content_layout_ = packed_from_top(inner);
     setWidget(inner);
     fill_with(page, this);
+    new WheelScroller(this);
 }
 
-void ScrollablePageBody::scroll_with_wheel_everywhere() { new WheelScroller(this); }
+int PageBody::scroll_unit() const { return viewport()->height() / 10; }
 
-int ScrollablePageBody::scroll_unit() const { return viewport()->height() / 10; }
-
-void ScrollablePageBody::scroll_by_wheel_delta(int delta) {
+void PageBody::scroll_by_wheel_delta(int delta) {
     const int units = -delta / WHEEL_NOTCH;  // truncated toward zero
     QScrollBar* bar = verticalScrollBar();
     bar->setValue(bar->value() + units * scroll_unit());
 }
 
-void ScrollablePageBody::wheelEvent(QWheelEvent* event) {
+void PageBody::wheelEvent(QWheelEvent* event) {
     scroll_by_wheel_delta(event->angleDelta().y());
     event->accept();
 }

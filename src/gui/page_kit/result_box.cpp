@@ -25,6 +25,8 @@ bool passes_result_box(const QKeyEvent& event) {
         case Qt::Key_End:
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
             return true;
         case Qt::Key_C:
         case Qt::Key_A:
@@ -111,7 +113,11 @@ void make_text_readonly_but_copyable(QPlainTextEdit* box) {
     box->setReadOnly(true);
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->setFocusPolicy(Qt::StrongFocus);
-    box->setTabChangesFocus(false);
+    box->setTabChangesFocus(true);
+    // Shown whole: wrapped anywhere (hex has no spaces to break at), scrolled when longer.
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WrapAnywhere);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     box->setCursorWidth(0);
     box->viewport()->setCursor(Qt::IBeamCursor);
     box->setAcceptDrops(false);

@@ -31,9 +31,10 @@ private:
     qsizetype shown_length_ = 0;
 };
 
-// Gives any multi-line text widget the result-box behaviour: it takes the focus and shows a
-// selection; select-all (Ctrl+A), copy (Ctrl+C, Ctrl+Insert) and the navigation keys, with
-// Shift to extend the selection, work; every other key is swallowed, and no paste, cut, drop
+// Gives any multi-line text widget the result-box behaviour: it shows its whole text, wrapped
+// anywhere and scrolled when longer than the box; it takes the focus and shows a selection;
+// select-all (Ctrl+A), copy (Ctrl+C, Ctrl+Insert) and the navigation keys, with Shift to extend
+// the selection, work, and Tab moves the focus on; every other key is swallowed, and no paste, cut, drop
 // or context-menu action can change the text. Only the program writes it.
 void make_text_readonly_but_copyable(QPlainTextEdit* box);
 

@@ -17,9 +17,11 @@ constexpr int MARGIN_Y = 6;  // the inner margins themselves come from the style
 
 void set_height_in_lines(QPlainTextEdit* box, int lines) {
     // The text layout gives every line a whole number of pixels, the fractional line spacing
-    // rounded up; the rounded-down spacing would clip the last of several lines.
+    // rounded up; the rounded-down spacing would clip the last of several lines. The text widget
+    // counts its last line as shown only with a pixel to spare below it; without that pixel a box
+    // holding no more lines than it shows would offer to scroll.
     const int line_height = static_cast<int>(std::ceil(QFontMetricsF(box->font()).lineSpacing()));
-    const int text_height = line_height * lines;
+    const int text_height = line_height * lines + 1;
     box->setFixedHeight(text_height + 2 * (MARGIN_Y + RING));
 }
 
@@ -27,7 +29,8 @@ void prepare_text_box(QPlainTextEdit* box, const char* look, int lines) {
     box->setFont(ui_font());
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    box->setTabChangesFocus(true);
     box->document()->setDocumentMargin(0);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     set_look(box, look);

@@ -1,8 +1,9 @@
 #pragma once
 
 // What hex fields and result boxes share: a multi-line text widget that shows a given number
-// of lines of the workbench font, never wraps (long text scrolls sideways with the cursor)
-// and shows no scroll bars.
+// of lines of the workbench font, a vertical scroll bar while it holds more lines than it shows,
+// and Tab moving the focus on (a tab reaches its text only by pasting). A field never wraps
+// (long text scrolls sideways with the cursor); a result box wraps anywhere (see result_box.h).
 
 class QPlainTextEdit;
 

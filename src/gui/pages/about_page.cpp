@@ -8,7 +8,7 @@
 namespace ostrel::gui {
 
 AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
-    auto* body = new PlainPageBody(this);
+    auto* body = new PageBody(this);
     auto* hint = new QLabel(QStringLiteral("请点击上方的 About 标签查看选项菜单"), body);
     hint->setObjectName(QStringLiteral("about_hint_label"));
     hint->setFont(ui_font(12));

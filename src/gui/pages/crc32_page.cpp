@@ -34,7 +34,7 @@ FieldRow* model_line(const QString& caption, const std::string& value) {
 }  // namespace
 
 Crc32Page::Crc32Page(PageContext& context, QWidget* parent) : QWidget(parent), context_(context) {
-    auto* body = new PlainPageBody(this);
+    auto* body = new PageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("CRC32 循环冗余校验计算"),
                             QStringLiteral("CRC32 Cyclic Redundancy Check Calculation"));
     QVBoxLayout* layout = body->content_layout();

@@ -37,7 +37,7 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
       hash_algo_var_(new RadioChoice(choice_name(HASH_ALGORITHM_NAMES, DigestAlgorithm::SHA256), this)),
       large_file_work_(new PageWorker(context.dialogs(), this)) {
     hash_algo_var_->setObjectName(QStringLiteral("hash_algo_var"));
-    auto* body = new PlainPageBody(this);
+    auto* body = new PageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("数据摘要的生成"), QStringLiteral("Data Digest Generation"));
     QVBoxLayout* layout = body->content_layout();
 

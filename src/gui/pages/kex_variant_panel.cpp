@@ -85,12 +85,10 @@ QPlainTextEdit* new_key_field(const QString& name) {
     return field;
 }
 
-// A DH secret runs to 512 digits: the box wraps it anywhere, in the small font.
+// A DH secret runs to 512 digits: the box shows it in the small font.
 QPlainTextEdit* new_dh_shared_key_box(const QString& name) {
     auto* box = new ResultBox(name, SHARED_KEY_LINES);
     box->setFont(ui_font(SMALL_FONT_POINTS));
-    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    box->setWordWrapMode(QTextOption::WrapAnywhere);
     set_height_in_lines(box, SHARED_KEY_LINES);
     return box;
 }

@@ -61,7 +61,7 @@ KeyExchangePage::KeyExchangePage(PageContext& context, QWidget* parent)
         dh_shared_key_work_[index_of(party)] = new_work(context_, this, "dh_" + party_name(party) + "_shared_key_work");
     }
 
-    auto* body = new ScrollablePageBody(this);
+    auto* body = new PageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("密钥交换算法"), QStringLiteral("Key Exchange Algorithm"));
     QVBoxLayout* layout = body->content_layout();
 

@@ -24,7 +24,7 @@ MacPage::MacPage(PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context), mac_algo_var_(new RadioChoice(choice_name(MAC_ALGORITHM_NAMES, MacAlgorithm::AES128_CMAC), this)) {
     mac_algo_var_->setObjectName(QStringLiteral("mac_algo_var"));
 
-    auto* body = new ScrollablePageBody(this);
+    auto* body = new PageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("消息验证码的生成"),
                             QStringLiteral("Message Authentication Code Generation"));
     QVBoxLayout* layout = body->content_layout();

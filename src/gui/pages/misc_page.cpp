@@ -52,7 +52,7 @@ FileDialogRequest file_dialog(const char* title, const QString& filter, const QS
 
 MiscPage::MiscPage(PageContext& context, QWidget* parent)
     : QWidget(parent), context_(context), base64_file_work_(new PageWorker(context.dialogs(), this)) {
-    auto* body = new ScrollablePageBody(this);
+    auto* body = new PageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("实用工具"), QStringLiteral("Utility Tools"));
     QVBoxLayout* page = body->content_layout();
 

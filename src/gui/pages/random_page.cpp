@@ -38,7 +38,7 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
       random_length_entry_(create_entry(QStringLiteral("random_length_entry"), QStringLiteral("32"), ENTRY_CHARS)),
       output_format_var_(create_choice_combo(QStringLiteral("output_format_var"), RANDOM_FORMAT_NAMES, FORMAT_CHARS)) {
     random_type_var_->setObjectName(QStringLiteral("random_type_var"));
-    auto* body = new PlainPageBody(this);
+    auto* body = new PageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("真伪随机数生成"),
                             QStringLiteral("True/Pseudo Random Number Generation"));
     QVBoxLayout* layout = body->content_layout();

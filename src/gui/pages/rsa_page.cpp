@@ -143,7 +143,7 @@ RsaPage::RsaPage(PageContext& context, QWidget* parent)
     verify_file_work_->setObjectName(QStringLiteral("file_verification_work"));
     token_work_->setObjectName(QStringLiteral("token_work"));
 
-    auto* body = new ScrollablePageBody(this);
+    auto* body = new PageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("RSA 数字签名"), QStringLiteral("RSA Digital Signature"));
     QVBoxLayout* layout = body->content_layout();
 
@@ -211,7 +211,7 @@ SectionBody* RsaPage::create_signing() {
     sign_message_entry_ = new HexField(QStringLiteral("sign_message_entry"));
     section->add_row(new FieldRow(QStringLiteral("To be signed message"), sign_message_entry_,
                                   QStringLiteral("sign_message_length_label"),
-                                  {.caption_chars = CAPTION_CHARS, .fixed_counter_width = false}));
+                                  {.caption_chars = CAPTION_CHARS, .counter_six_characters_wide = false}));
     hash_algorithm_var_ = value_label(qt_text(INITIAL_HASH_NAME), QStringLiteral("hash_algorithm_var"));
     section->add_row(new FieldRow(QStringLiteral("Hash algorithm"), hash_algorithm_var_, {}, {.caption_chars = CAPTION_CHARS}));
     signature_result_entry_ = new HexField(QStringLiteral("signature_result_entry"));
@@ -234,7 +234,7 @@ SectionBody* RsaPage::create_verification() {
     verify_message_entry_ = new HexField(QStringLiteral("verify_message_entry"));
     section->add_row(new FieldRow(QStringLiteral("Original message"), verify_message_entry_,
                                   QStringLiteral("verify_message_length_label"),
-                                  {.caption_chars = CAPTION_CHARS, .fixed_counter_width = false}));
+                                  {.caption_chars = CAPTION_CHARS, .counter_six_characters_wide = false}));
     verify_hash_algorithm_var_ = value_label(qt_text(INITIAL_HASH_NAME), QStringLiteral("verify_hash_algorithm_var"));
     section->add_row(
         new FieldRow(QStringLiteral("Hash algorithm"), verify_hash_algorithm_var_, {}, {.caption_chars = CAPTION_CHARS}));

@@ -100,7 +100,7 @@ SheInspectorDialog::SheInspectorDialog(PageContext& context, QWidget* parent)
     setObjectName(QStringLiteral("she_inspector_dialog"));
     setWindowTitle(QStringLiteral("SHE Inspector"));
     setModal(false);
-    auto* body = new PlainPageBody(this);
+    auto* body = new PageBody(this);
     QVBoxLayout* layout = body->content_layout();
 
     SectionBody* messages =

@@ -83,7 +83,7 @@ constexpr int INSPECTOR_BUTTON_CHARS = 15;
 }  // namespace
 
 SHEPage::SHEPage(PageContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), she_tab_canvas_(new ScrollablePageBody(this)) {
+    : QWidget(parent), context_(context), she_tab_canvas_(new PageBody(this)) {
     she_tab_canvas_->setObjectName(QStringLiteral("she_tab_canvas"));
     QVBoxLayout* page = she_tab_canvas_->content_layout();
     create_header_with_logo(she_tab_canvas_->content(), QStringLiteral("SHE内存更新协议"),
@@ -134,7 +134,6 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
     connect(m45, &QPushButton::clicked, this, &SHEPage::calculate_she_m45);
     connect(clear, &QPushButton::clicked, this, &SHEPage::clear_she_results);
     connect(inspector, &QPushButton::clicked, this, &SHEPage::open_she_inspector);
-    she_tab_canvas_->scroll_with_wheel_everywhere();
 }
 
 void SHEPage::calculate_she_m123() {

@@ -12,7 +12,7 @@ class QPlainTextEdit;
 namespace ostrel::gui {
 
 class PageContext;
-class ScrollablePageBody;
+class PageBody;
 class SheInspectorDialog;
 
 // The "SHE" tab: SHE memory update: the key-update messages M1, M2, M3 and the expected answer M4, M5 for
@@ -41,7 +41,7 @@ private:
     void refresh_she_page_display();
 
     PageContext& context_;
-    ScrollablePageBody* she_tab_canvas_;
+    PageBody* she_tab_canvas_;
     std::array<QPlainTextEdit*, 7> inputs_{};  // KAuthID, KID, UID, ID, AuthID, CID, FID
     std::array<QPlainTextEdit*, 5> results_{};  // M1 to M5
     // The record of the last successful M1, M2, M3 calculation; M4 and M5 are computed from it.

@@ -38,7 +38,7 @@ SymEncryptPage::SymEncryptPage(PageContext& context, QWidget* parent)
     chain_mode_var_->setObjectName(QStringLiteral("chain_mode_var"));
     padding_var_->setObjectName(QStringLiteral("padding_var"));
 
-    auto* body = new ScrollablePageBody(this);
+    auto* body = new PageBody(this);
     create_header_with_logo(body->content(), QStringLiteral("对称密钥的加密和解密"),
                             QStringLiteral("Symmetric Key Encryption and Decryption"));
     QVBoxLayout* layout = body->content_layout();

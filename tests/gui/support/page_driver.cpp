@@ -57,10 +57,10 @@ void PageDriver::type(const QString& name, const QString& text) const {
     for (const QChar c : text) {
         if (c == '\n') {
             QTest::keyClick(field, Qt::Key_Return);
-        } else if (c == '\t') {
-            QTest::keyClick(field, Qt::Key_Tab);
-        } else if (c.unicode() >= 0x80) {
-            QInputMethodEvent commit;  // Chinese text arrives from an input method, not as keys
+        } else if (c == '\t' || c.unicode() >= 0x80) {
+            // Chinese text arrives from an input method, not as keys, and a tab by pasting: the
+            // Tab key moves the focus on.
+            QInputMethodEvent commit;
             commit.setCommitString(QString(c));
             QCoreApplication::sendEvent(field, &commit);
         } else {

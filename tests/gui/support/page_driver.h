@@ -24,7 +24,7 @@ public:
 
     void select(const QString& label) const;
     // Clicks into the field, selects all, deletes, and types `text` (Return for a line feed,
-    // Tab for a tab, an input method's commit for a character beyond ASCII).
+    // an input method's commit for a tab and for a character beyond ASCII).
     void type(const QString& name, const QString& text) const;
     void press(const QString& button_name) const;
 
