@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/length_counter.h"
 #include "gui/page_kit/looks.h"
 
@@ -24,6 +25,7 @@ FieldRow::FieldRow(const QString& caption, QWidget* field, const QString& counte
     layout->addWidget(caption_, 0, options.caption_alignment);
     layout->addSpacing(options.space_before_field);
     layout->addWidget(field_, 1);
+    name_after_label(field_, caption);
     if (counter_name.isEmpty()) {
         layout->addSpacing(options.space_at_end);
     } else {

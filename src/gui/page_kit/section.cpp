@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "gui/page_kit/action_button.h"
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/looks.h"
 
 namespace ostrel::gui {
@@ -43,6 +44,12 @@ void SectionBody::add_space(int pixels) { add_gap(rows_, pixels); }
 
 void SectionBody::add_buttons(const QList<QPushButton*>& buttons, int spacing) {
     rows_->addWidget(create_button_row(buttons, spacing));
+    if (!has_main_action_ && !buttons.isEmpty()) set_main_action(buttons.first());
+}
+
+void SectionBody::set_main_action(QPushButton* button) {
+    ostrel::gui::set_main_action(this, button);
+    has_main_action_ = true;
 }
 
 SectionBody* add_section(QVBoxLayout* page, const QString& title, SectionBody* body, SectionGaps gaps) {

@@ -61,13 +61,18 @@ public:
     }
     // Makes the gap before the next row `pixels` larger than the spacing between rows.
     void add_space(int pixels);
-    // A row of action buttons, side by side `spacing` pixels apart and centred.
+    // A row of action buttons, side by side `spacing` pixels apart and centred. The first button
+    // of the section's first row of buttons is its main action (Ctrl+Enter), unless the page sets
+    // another.
     void add_buttons(const QList<QPushButton*>& buttons, int spacing = 20);
+    // Makes `button` what Ctrl+Enter presses while the focus is in this section.
+    void set_main_action(QPushButton* button);
 
 private:
     void add_widget(QWidget* row);
 
     QVBoxLayout* rows_;
+    bool has_main_action_ = false;
 };
 
 // The gaps a page gives one of its sections, in pixels.

@@ -10,6 +10,7 @@
 #include "gui/page_kit/action_button.h"
 #include "gui/page_kit/field_row.h"
 #include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/looks.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
@@ -62,6 +63,7 @@ Crc32Page::Crc32Page(PageContext& context, QWidget* parent) : QWidget(parent), c
     connect(calculate, &QPushButton::clicked, this, &Crc32Page::calculate_crc32);
     results->add_space(7);
     results->add_buttons({calculate});
+    set_main_action(this, calculate);  // also from the data
 }
 
 void Crc32Page::calculate_crc32() {

@@ -59,6 +59,7 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
     connect(hash, &QPushButton::clicked, this, &HashPage::calculate_hash);
     input->add_space(7);
     input->add_buttons({hash_file, hash}, BUTTON_SPACING);
+    input->set_main_action(hash);
 }
 
 void HashPage::calculate_hash() {

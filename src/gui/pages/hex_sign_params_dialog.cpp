@@ -8,6 +8,7 @@
 #include "core/error.h"
 #include "core/firmware/image_summary.h"
 #include "gui/page_kit/entry.h"
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/looks.h"
 #include "gui/page_kit/page_input.h"
 
@@ -29,8 +30,10 @@ HexSignParamsDialog::HexSignParamsDialog(DialogService& dialogs, const FirmwareI
     add_row(QStringLiteral("签名计算长度"), length_entry_);
     add_row(QStringLiteral("签名填充位置"), fill_entry_);
     add_below_rows(create_note(QStringLiteral("* 请输入十六进制地址，如: 0x1000")));
-    add_below_rows(create_note(QStringLiteral("映像数据段 (起始-结束 字节数)，点击选用:")));
+    const QString runs_caption = QStringLiteral("映像数据段 (起始-结束 字节数)，点击选用:");
+    add_below_rows(create_note(runs_caption));
     list_runs(image);
+    name_after_label(runs_list_, runs_caption);
     add_below_rows(runs_list_);
     add_buttons();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

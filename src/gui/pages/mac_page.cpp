@@ -10,6 +10,7 @@
 #include "gui/page_kit/action_button.h"
 #include "gui/page_kit/field_row.h"
 #include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
 #include "gui/page_kit/page_header.h"
@@ -36,6 +37,7 @@ MacPage::MacPage(PageContext& context, QWidget* parent)
     connect(mac, &QPushButton::clicked, this, &MacPage::generate_mac);
     layout->addSpacing(20);
     layout->addWidget(create_button_row({mac}));
+    set_main_action(this, mac);
     layout->addSpacing(40);
 }
 

@@ -11,6 +11,7 @@
 #include "core/firmware/firmware_format.h"
 #include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/installation.h"
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/looks.h"
 #include "gui/page_kit/page_input.h"
 
@@ -65,6 +66,7 @@ void ParameterDialog::add_row(const QString& caption, QWidget* field, QWidget* b
     const int row = rows_->rowCount();
     rows_->addWidget(label, row, 0);
     rows_->addWidget(field, row, 1);
+    name_after_label(field, caption);
     if (beside != nullptr) rows_->addWidget(beside, row, 2);
 }
 
@@ -103,6 +105,10 @@ void ParameterDialog::add_buttons() {
 
 void ParameterDialog::refuse(const char* reason) const {
     dialogs_.error(QString::fromUtf8(ERROR_TITLE), QString::fromUtf8(reason));
+}
+
+bool ParameterDialog::focusNextPrevChild(bool next) {
+    return move_focus_in_reading_order(this, next) || QDialog::focusNextPrevChild(next);
 }
 
 }  // namespace ostrel::gui

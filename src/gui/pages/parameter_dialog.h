@@ -34,6 +34,8 @@ protected:
     void add_buttons();
     // The error box of a refusal; the dialog stays open.
     void refuse(const char* reason) const;
+    // Tab and Shift+Tab in reading order.
+    bool focusNextPrevChild(bool next) override;
 
     DialogService& dialogs_;
 

@@ -12,6 +12,7 @@
 #include "gui/page_kit/entry.h"
 #include "gui/page_kit/field_row.h"
 #include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/looks.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
@@ -67,6 +68,7 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
     connect(generate, &QPushButton::clicked, this, &RandomPage::generate_random_number);
     generated->add_space(7);
     generated->add_buttons({generate});
+    set_main_action(this, generate);  // also from the parameters
 }
 
 void RandomPage::generate_random_number() {

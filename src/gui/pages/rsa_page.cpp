@@ -26,6 +26,7 @@
 #include "gui/page_kit/entry.h"
 #include "gui/page_kit/field_row.h"
 #include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/looks.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
@@ -85,11 +86,18 @@ QWidget* parameter_line(std::initializer_list<QWidget*> widgets) {
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(5);
+    const QLabel* caption = nullptr;  // the label before an input names it
     for (QWidget* widget : widgets) {
         if (widget == nullptr) {
             layout->addSpacing(PARAMETER_GROUP_SPACING);
-        } else {
-            layout->addWidget(widget);
+            continue;
+        }
+        layout->addWidget(widget);
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
+            caption = label;
+        } else if (caption != nullptr) {
+            name_after_label(widget, caption->text());
+            caption = nullptr;
         }
     }
     layout->addStretch();
@@ -165,6 +173,7 @@ RsaPage::RsaPage(PageContext& context, QWidget* parent)
         create_action_button(QStringLiteral("Select file"), QStringLiteral("select_sign_file_button"), FILE_BUTTON_CHARS);
     connect(sign_file, &QPushButton::clicked, this, &RsaPage::select_sign_file);
     file_signing->add_row(button_with_outcome(sign_file, nullptr));
+    file_signing->set_main_action(sign_file);
 
     add_section(layout, QStringLiteral("Digital signature verification"), create_verification(), SECTION_GAPS);
 
@@ -175,6 +184,7 @@ RsaPage::RsaPage(PageContext& context, QWidget* parent)
     connect(verify_file, &QPushButton::clicked, this, &RsaPage::select_verify_file);
     file_verify_result_label_ = outcome_label(QStringLiteral("file_verify_result_label"));
     file_verification->add_row(button_with_outcome(verify_file, file_verify_result_label_));
+    file_verification->set_main_action(verify_file);
     layout->addSpacing(20);
 
     on_rsa_algo_change();
@@ -248,6 +258,7 @@ SectionBody* RsaPage::create_verification() {
     verify_result_label_ = outcome_label(QStringLiteral("verify_result_label"));
     section->add_space(4);
     section->add_row(button_with_outcome(verify, verify_result_label_));
+    section->set_main_action(verify);
     return section;
 }
 

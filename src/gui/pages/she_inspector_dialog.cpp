@@ -14,6 +14,7 @@
 #include "gui/page_kit/action_button.h"
 #include "gui/page_kit/field_row.h"
 #include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/looks.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
@@ -116,9 +117,10 @@ SheInspectorDialog::SheInspectorDialog(PageContext& context, QWidget* parent)
         create_action_button(QStringLiteral("Inspect"), QStringLiteral("she_inspect_button"), INSPECT_BUTTON_CHARS);
     messages->add_buttons({inspect});
 
-    SectionBody* result =
-        add_section(layout, QStringLiteral("Inspection"), new SectionBody(RESULT_SPACING), LAST_SECTION_GAPS);
+    const QString result_title = QStringLiteral("Inspection");
+    SectionBody* result = add_section(layout, result_title, new SectionBody(RESULT_SPACING), LAST_SECTION_GAPS);
     result->add_row(she_inspect_result_text_);
+    name_after_label(she_inspect_result_text_, result_title);
 
     connect(inspect, &QPushButton::clicked, this, &SheInspectorDialog::inspect_she_messages);
     resize(DIALOG_WIDTH, sizeHint().height());
@@ -135,6 +137,10 @@ void SheInspectorDialog::inspect_she_messages() {
     she::SheInspectFields typed;
     for (std::size_t i = 0; i < fields_.size(); ++i) typed.*INPUT_ROWS[i].text = field_text(fields_[i]);
     context_.handle([&] { show_report(she_inspect_result_text_, she::she_inspection_report(she::inspect_she_fields(typed))); });
+}
+
+bool SheInspectorDialog::focusNextPrevChild(bool next) {
+    return move_focus_in_reading_order(this, next) || QDialog::focusNextPrevChild(next);
 }
 
 }  // namespace ostrel::gui

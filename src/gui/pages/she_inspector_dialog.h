@@ -30,6 +30,10 @@ public:
     // The "Inspect" button.
     void inspect_she_messages();
 
+protected:
+    // Tab and Shift+Tab in reading order.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     PageContext& context_;
     std::array<QPlainTextEdit*, 7> fields_{};  // KAuthID, M1, M2, M3, M4, M5, KID

@@ -16,6 +16,7 @@
 #include "gui/page_kit/dialog_service.h"
 #include "gui/page_kit/field_row.h"
 #include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/looks.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
@@ -117,6 +118,7 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
     auto* m123 = create_action_button(QStringLiteral("Calculate M1, M2, M3"), QStringLiteral("she_calculate_m123_button"),
                                       M123_BUTTON_CHARS);
     output->add_buttons({m123});
+    set_main_action(this, m123);  // also from the input parameters
     output->add_space(M4_EXTRA_SPACE_ABOVE);
     add_result_row(M4);
     add_result_row(M5);

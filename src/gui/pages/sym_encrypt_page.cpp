@@ -8,6 +8,7 @@
 #include "gui/page_kit/action_button.h"
 #include "gui/page_kit/field_row.h"
 #include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
 #include "gui/page_kit/page_header.h"
@@ -53,6 +54,7 @@ SymEncryptPage::SymEncryptPage(PageContext& context, QWidget* parent)
     constexpr int SPACE_BESIDE_BUTTON = 60;
     layout->addSpacing(20);
     layout->addWidget(create_button_row({encrypt, decrypt}, 2 * SPACE_BESIDE_BUTTON));
+    set_main_action(this, encrypt);
     layout->addSpacing(20);
 
     connect(chain_mode_var_, &RadioChoice::changed, this, &SymEncryptPage::on_chain_mode_change);

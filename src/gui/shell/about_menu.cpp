@@ -1,5 +1,6 @@
 #include "gui/shell/about_menu.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -43,7 +44,8 @@ AboutMenu::AboutMenu(QWidget* window) : QFrame(window) {
         auto* entry = new QPushButton(text, this);
         entry->setObjectName(QString::fromLatin1(name));
         entry->setFont(ui_font());
-        entry->setFocusPolicy(Qt::NoFocus);
+        entry->setFocusPolicy(Qt::TabFocus);  // from the keyboard only: a click acts on the press
+        entry->setAutoDefault(true);           // Enter chooses it
         connect(entry, &QPushButton::pressed, this, selected);
         layout->addWidget(entry);
     };
@@ -51,6 +53,16 @@ AboutMenu::AboutMenu(QWidget* window) : QFrame(window) {
     add_entry("about_manual_entry", QStringLiteral("Show reference manual"), &AboutMenu::reference_manual_selected);
     add_entry("about_disclaimer_entry", QStringLiteral("Show Disclaimer"), &AboutMenu::disclaimer_selected);
     hide();
+}
+
+void AboutMenu::focus_first_entry() { findChild<QPushButton*>()->setFocus(Qt::TabFocusReason); }
+
+void AboutMenu::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        emit dismissed();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 }  // namespace ostrel::gui

@@ -20,10 +20,18 @@ class AboutMenu final : public QFrame {
 public:
     explicit AboutMenu(QWidget* window);
 
+    // For a menu opened from the keyboard: Tab and the arrow keys move between the entries,
+    // Enter or Space chooses one, Escape asks to close the menu.
+    void focus_first_entry();
+
 signals:
+    void dismissed();
     void info_about_selected();
     void reference_manual_selected();
     void disclaimer_selected();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace ostrel::gui

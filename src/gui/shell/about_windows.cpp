@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "gui/page_kit/installation.h"
@@ -30,6 +31,8 @@ QWidget* new_owned_window(QWidget* owner, const QString& title) {
     window->setWindowTitle(title);
     paint_white(window);
     set_product_icon(window);
+    QObject::connect(new QShortcut(QKeySequence(Qt::Key_Escape), window), &QShortcut::activated, window,
+                     &QWidget::close);
     return window;
 }
 

@@ -13,6 +13,7 @@
 #include "core/product.h"
 #include "gui/page_kit/diagnostics.h"
 #include "gui/page_kit/installation.h"
+#include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/looks.h"
 #include "gui/pages/about_page.h"
 #include "gui/pages/crc32_page.h"
@@ -30,6 +31,7 @@
 #include "gui/shell/page_registry.h"
 #include "gui/shell/tab_bar.h"
 #include "gui/shell/window_geometry.h"
+#include "gui/shell/window_shortcuts.h"
 
 namespace ostrel::gui {
 namespace {
@@ -123,6 +125,8 @@ HSMCryptoGUI::HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QW
         hide_about_dropdown_menu();
         show_disclaimer();
     });
+    connect(about_menu_, &AboutMenu::dismissed, this, &HSMCryptoGUI::hide_about_dropdown_menu);
+    install_window_shortcuts(*this);
 }
 
 HSMCryptoGUI::~HSMCryptoGUI() {
@@ -154,6 +158,33 @@ void HSMCryptoGUI::switch_tab(int new_tab_index) {
 }
 
 bool HSMCryptoGUI::show_tab_content(const QString& tab_name) { return pages_->show_tab_content(tab_name); }
+
+void HSMCryptoGUI::select_tab_from_keyboard(int index) {
+    if (TAB_NAMES.value(index) == QLatin1String("About")) {
+        if (!about_menu_visible_) {
+            focus_before_menu_ = QApplication::focusWidget();
+            toggle_embedded_about_menu();
+        }
+        about_menu_->focus_first_entry();
+        return;
+    }
+    switch_tab(index);
+    if (QWidget* page = pages_->visible_page()) {
+        const QList<QWidget*> stops = tab_stops_in_reading_order(page);
+        if (!stops.isEmpty()) stops.first()->setFocus(Qt::TabFocusReason);
+    }
+}
+
+void HSMCryptoGUI::step_page(int step) {
+    const int pages = static_cast<int>(TAB_NAMES.size()) - 1;  // every tab but "About", the last
+    select_tab_from_keyboard(((current_tab() + step) % pages + pages) % pages);
+}
+
+bool HSMCryptoGUI::focusNextPrevChild(bool next) {
+    QWidget* root = about_menu_visible_ ? about_menu_ : pages_->visible_page();
+    if (root != nullptr && move_focus_in_reading_order(root, next)) return true;
+    return QWidget::focusNextPrevChild(next);
+}
 
 QWidget* HSMCryptoGUI::create_she_tab() { return new SHEPage(context_, content_frame_); }
 QWidget* HSMCryptoGUI::create_sym_encrypt_tab() { return new SymEncryptPage(context_, content_frame_); }
@@ -189,8 +220,11 @@ void HSMCryptoGUI::toggle_embedded_about_menu() {
 }
 
 void HSMCryptoGUI::hide_about_dropdown_menu() {
+    const bool had_focus = about_menu_->isAncestorOf(QApplication::focusWidget());
     about_menu_visible_ = false;
     about_menu_->hide();
+    if (had_focus && focus_before_menu_) focus_before_menu_->setFocus(Qt::OtherFocusReason);
+    focus_before_menu_.clear();
 }
 
 void HSMCryptoGUI::on_click_outside_embedded_menu(QWidget* clicked, QPoint window_position) {

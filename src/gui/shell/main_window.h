@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -45,6 +46,10 @@ public:
     void switch_tab(int new_tab_index);
     // Shows the named page, building it first; false when building failed.
     bool show_tab_content(const QString& tab_name) override;
+    // What the keys for the tabs do: a page is selected and its first tab stop takes the focus;
+    // "About" opens its menu with the first entry focused. step_page goes round the pages.
+    void select_tab_from_keyboard(int index);
+    void step_page(int step);
 
     AboutMenu* about_menu_frame() const { return about_menu_; }
     bool about_menu_visible() const { return about_menu_visible_; }
@@ -72,6 +77,8 @@ protected:
     virtual QWidget* create_about_tab();
 
     void closeEvent(QCloseEvent* event) override;
+    // Tab and Shift+Tab: through the visible page, or the open About menu, in reading order.
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -94,6 +101,7 @@ private:
     PageRegistry* pages_ = nullptr;
     AboutMenu* about_menu_ = nullptr;
     bool about_menu_visible_ = false;
+    QPointer<QWidget> focus_before_menu_;  // where the focus returns when a menu opened by key closes
 };
 
 }  // namespace ostrel::gui

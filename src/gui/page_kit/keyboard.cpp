@@ -1,0 +1,128 @@
+#include "gui/page_kit/keyboard.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QWidget>
+
+namespace ostrel::gui {
+namespace {
+
+constexpr const char* MAIN_ACTION_NAME = "main_action";
+
+// The main action of one region, kept as a child of it.
+class MainAction final : public QObject {
+public:
+    MainAction(QWidget* region, QPushButton* button) : QObject(region), button(button) {
+        setObjectName(MAIN_ACTION_NAME);
+    }
+    QPointer<QPushButton> button;
+};
+
+bool is_tab_stop(const QWidget* widget) {
+    return widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus) != 0 &&
+           widget->focusProxy() == nullptr;
+}
+
+void collect_tab_stops(QWidget* widget, QList<QWidget*>& stops, QList<QWidget*>& seen);
+
+void collect_from_layout(QLayout* layout, QList<QWidget*>& stops, QList<QWidget*>& seen) {
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem* item = layout->itemAt(index);
+        if (QWidget* child = item->widget()) {
+            collect_tab_stops(child, stops, seen);
+        } else if (QLayout* inner = item->layout()) {
+            collect_from_layout(inner, stops, seen);
+        }
+    }
+}
+
+void collect_tab_stops(QWidget* widget, QList<QWidget*>& stops, QList<QWidget*>& seen) {
+    if (seen.contains(widget) || !widget->isVisible()) return;
+    seen.append(widget);
+    if (is_tab_stop(widget)) {
+        stops.append(widget);
+        return;
+    }
+    if (auto* scroll = qobject_cast<QScrollArea*>(widget); scroll != nullptr && scroll->widget() != nullptr) {
+        collect_tab_stops(scroll->widget(), stops, seen);
+        return;
+    }
+    if (widget->layout() != nullptr) collect_from_layout(widget->layout(), stops, seen);
+    for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) collect_tab_stops(child, stops, seen);
+    }
+}
+
+// The one input a label names: the widget itself, or the only input inside a holder.
+QWidget* labelled_input(QWidget* widget) {
+    const auto is_input = [](const QWidget* candidate) {
+        return qobject_cast<const QPlainTextEdit*>(candidate) != nullptr ||
+               qobject_cast<const QLineEdit*>(candidate) != nullptr ||
+               qobject_cast<const QComboBox*>(candidate) != nullptr;
+    };
+    if (is_input(widget)) return widget;
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        if (is_input(child)) return child;
+    }
+    return widget;
+}
+
+}  // namespace
+
+QList<QWidget*> tab_stops_in_reading_order(QWidget* root) {
+    QList<QWidget*> stops;
+    QList<QWidget*> seen;
+    if (root->layout() != nullptr) collect_from_layout(root->layout(), stops, seen);
+    for (QWidget* child : root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) collect_tab_stops(child, stops, seen);
+    }
+    return stops;
+}
+
+bool move_focus_in_reading_order(QWidget* root, bool next) {
+    const QList<QWidget*> stops = tab_stops_in_reading_order(root);
+    if (stops.isEmpty()) return false;
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    qsizetype target = 0;
+    if (at < 0) {
+        target = next ? 0 : stops.size() - 1;
+    } else {
+        target = (at + (next ? 1 : stops.size() - 1)) % stops.size();
+    }
+    stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+void set_main_action(QWidget* region, QPushButton* button) {
+    if (auto* existing = region->findChild<MainAction*>(MAIN_ACTION_NAME, Qt::FindDirectChildrenOnly)) {
+        existing->button = button;
+        return;
+    }
+    new MainAction(region, button);
+}
+
+bool run_main_action(QWidget* focus) {
+    for (QWidget* region = focus; region != nullptr; region = region->parentWidget()) {
+        const auto* action = region->findChild<MainAction*>(MAIN_ACTION_NAME, Qt::FindDirectChildrenOnly);
+        if (action != nullptr && action->button && action->button->isVisible() && action->button->isEnabled()) {
+            action->button->click();
+            return true;
+        }
+        if (region->isWindow()) break;
+    }
+    return false;
+}
+
+void name_after_label(QWidget* input, const QString& label) {
+    QString name = label.trimmed();
+    while (name.endsWith(QLatin1Char(':')) || name.endsWith(QChar(0xFF1A))) name.chop(1);
+    labelled_input(input)->setAccessibleName(name.trimmed());
+}
+
+}  // namespace ostrel::gui
