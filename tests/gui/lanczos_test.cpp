@@ -77,6 +77,24 @@ private slots:
         QVERIFY(border.red() >= 250);
     }
 
+    // At a scale factor of 2 the picture keeps twice the detail: its fine stripes survive, where
+    // scaling to the logical size would average them to grey.
+    void a_picture_for_a_doubled_screen_keeps_device_pixels() {
+        QImage stripes(400, 100, QImage::Format_RGB32);
+        for (int x = 0; x < 400; ++x) {
+            for (int y = 0; y < 100; ++y) stripes.setPixelColor(x, y, x % 2 == 0 ? Qt::black : Qt::white);
+        }
+        const QImage doubled = lanczos_scaled_for_screen(stripes, QSize(200, 50), 2.0);
+        QCOMPARE(doubled.size(), QSize(400, 100));
+        QCOMPARE(doubled.devicePixelRatio(), 2.0);
+        QCOMPARE(doubled.deviceIndependentSize(), QSizeF(200, 50));
+        QVERIFY(doubled.pixelColor(200, 50).lightness() < 40);
+        QVERIFY(doubled.pixelColor(201, 50).lightness() > 215);
+        const QImage single = lanczos_scaled_for_screen(stripes, QSize(200, 50), 1.0);
+        QCOMPARE(single.size(), QSize(200, 50));
+        QVERIFY(largest_difference(single.copy(10, 10, 180, 30), QColor(128, 128, 128)) <= 3);
+    }
+
     void nothing_to_scale_gives_a_null_image() {
         QVERIFY(lanczos_scaled(QImage(), QSize(10, 10)).isNull());
         QImage picture(10, 10, QImage::Format_RGB32);

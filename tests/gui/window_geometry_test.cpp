@@ -64,8 +64,12 @@ private slots:
         QTest::addColumn<QPoint>("position");
         const QPoint centred(510, 140);
         QTest::newRow("no file") << QByteArray("-") << QSize(900, 800) << true << centred;
-        QTest::newRow("valid") << QByteArray(R"({"geometry": "900x800+-50+100"})") << QSize(900, 800) << true
-                               << QPoint(-50, 100);
+        QTest::newRow("valid") << QByteArray(R"({"geometry": "900x800+50+100"})") << QSize(900, 800) << true
+                               << QPoint(50, 100);
+        QTest::newRow("over the left edge") << QByteArray(R"({"geometry": "900x800+-50+100"})") << QSize(900, 800)
+                                            << true << QPoint(0, 100);
+        QTest::newRow("over the bottom edge") << QByteArray(R"({"geometry": "900x800+50+900"})") << QSize(900, 800)
+                                              << true << QPoint(50, 280);
         QTest::newRow("off screen") << QByteArray(R"({"geometry": "900x800+1850+100"})") << QSize(900, 800) << true
                                     << centred;
         QTest::newRow("limited to the maximum") << QByteArray(R"({"geometry": "1000x700"})") << QSize(900, 700)
@@ -94,6 +98,43 @@ private slots:
         QCOMPARE(window.maximumSize(), size);
         QCOMPARE(window.testAttribute(Qt::WA_Moved), moved);
         if (moved) QCOMPARE(window.pos(), position);
+    }
+
+    // Wherever the stored geometry or the centring would put it, the window lies wholly on the
+    // screen's free area, shrunk to it when that is smaller than the window's smallest size.
+    void placed_on_the_free_area_data() {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QByteArray>("state");
+        QTest::addColumn<QRect>("placed");
+        // 1600 × 1000 pixels at a scale factor of 2, a panel of 30 at the top.
+        const QSize doubled(800, 500);
+        const QRect below_panel(0, 30, 800, 470);
+        QTest::newRow("scale 2, centred") << doubled << below_panel << QByteArray("-") << QRect(0, 30, 800, 470);
+        QTest::newRow("scale 2, stored above the screen")
+            << doubled << below_panel << QByteArray(R"({"geometry": "900x800+-100+-300"})") << QRect(0, 30, 800, 470);
+        // A laptop 768 pixels high with a panel of 27 at the top.
+        const QSize laptop(1366, 768);
+        const QRect laptop_free(0, 27, 1366, 741);
+        QTest::newRow("laptop, centred") << laptop << laptop_free << QByteArray("-") << QRect(233, 27, 900, 741);
+        QTest::newRow("laptop, stored low")
+            << laptop << laptop_free << QByteArray(R"({"geometry": "900x800+400+200"})") << QRect(400, 27, 900, 741);
+        QTest::newRow("second screen to the right")
+            << QSize(1920, 1080) << QRect(1920, 0, 1920, 1040) << QByteArray("-") << QRect(2430, 120, 900, 800);
+    }
+    void placed_on_the_free_area() {
+        QFETCH(QSize, screen);
+        QFETCH(QRect, available);
+        QFETCH(QByteArray, state);
+        QFETCH(QRect, placed);
+        QTemporaryDir folder;
+        MainWindowOptions options = test_window_options(folder, screen);
+        options.available_area = available;
+        if (state != "-") write_file(options.window_state_file, state);
+        RecordingDialogService dialogs;
+        HSMCryptoGUI window(dialogs, options);
+        QCOMPARE(QRect(window.pos(), window.size()), placed);
+        QVERIFY(available.contains(QRect(window.pos(), window.size())));
     }
 
     void saved_on_close() {

@@ -125,4 +125,11 @@ QImage lanczos_scaled(const QImage& source, QSize size) {
     return result;
 }
 
+QImage lanczos_scaled_for_screen(const QImage& source, QSize size, qreal device_pixel_ratio) {
+    const QSize device_size(qRound(size.width() * device_pixel_ratio), qRound(size.height() * device_pixel_ratio));
+    QImage scaled = device_size == source.size() ? source : lanczos_scaled(source, device_size);
+    scaled.setDevicePixelRatio(device_pixel_ratio);
+    return scaled;
+}
+
 }  // namespace ostrel::gui

@@ -33,12 +33,14 @@ QImage load_picture(const QString& path) {
     return cached;
 }
 
-QImage stretched_picture(const QImage& picture, QSize size) {
+QImage stretched_picture(const QImage& picture, QSize size, qreal device_pixel_ratio) {
     static qint64 cached_key = 0;
+    static QSize cached_size;
     static QImage cached;
-    if (picture.cacheKey() != cached_key || cached.size() != size) {
-        cached = lanczos_scaled(picture, size);
+    if (picture.cacheKey() != cached_key || cached_size != size || cached.devicePixelRatio() != device_pixel_ratio) {
+        cached = lanczos_scaled_for_screen(picture, size, device_pixel_ratio);
         cached_key = picture.cacheKey();
+        cached_size = size;
     }
     return cached;
 }
@@ -94,8 +96,9 @@ void PageHeader::paintEvent(QPaintEvent*) {
     if (!picture_.isNull()) {
         // Stretched to 1.3 times the height; the middle band shows, moved up by 20 pixels.
         const int h = height();
-        const QImage stretched = stretched_picture(picture_, QSize(width(), static_cast<int>(1.3 * h)));
-        const int offset = static_cast<int>(std::floor(-(stretched.height() - h) / 2.0)) - 20;
+        const QSize stretched_size(width(), static_cast<int>(1.3 * h));
+        const QImage stretched = stretched_picture(picture_, stretched_size, devicePixelRatioF());
+        const int offset = static_cast<int>(std::floor(-(stretched_size.height() - h) / 2.0)) - 20;
         painter.drawImage(0, offset, stretched);
     }
     draw_titles(painter);

@@ -96,7 +96,8 @@ QWidget* show_info_about_ostrel_crypto_window(QWidget* owner, QSize screen, cons
         layout->setContentsMargins(10, 10, 10, 10);
         label->setObjectName(QStringLiteral("about_picture_label"));
         label->setAlignment(Qt::AlignCenter);
-        label->setPixmap(QPixmap::fromImage(lanczos_scaled(picture, about_picture_size(picture.size()))));
+        label->setPixmap(QPixmap::fromImage(
+            lanczos_scaled_for_screen(picture, about_picture_size(picture.size()), window->devicePixelRatioF())));
     } else {
         layout->setContentsMargins(20, 20, 20, 20);
         label->setObjectName(QStringLiteral("about_text_label"));

@@ -274,9 +274,11 @@ QString HSMCryptoGUI::geometry_text() const { return ostrel::gui::geometry_text(
 bool HSMCryptoGUI::apply_geometry(const QString& geometry) {
     const std::optional<WindowGeometry> parsed = parse_window_geometry(geometry);
     if (!parsed) return false;
-    // The size limits apply to any stored size; the user cannot resize the window.
-    setFixedSize(parsed->size.expandedTo(MINIMUM_SIZE).boundedTo(MAXIMUM_SIZE));
-    if (parsed->position) move(*parsed->position);
+    // The size limits apply to any stored size; the user cannot resize the window. On a screen
+    // smaller than the smallest size the window is as large as the screen, and its page scrolls.
+    const QSize size = parsed->size.expandedTo(MINIMUM_SIZE).boundedTo(MAXIMUM_SIZE);
+    setFixedSize(size.boundedTo(available_area().size()));
+    if (parsed->position) move(placed_inside(QRect(*parsed->position, this->size()), available_area()).topLeft());
     return true;
 }
 
@@ -304,7 +306,14 @@ void HSMCryptoGUI::_setup_window_geometry() {
     print_diagnostic(QStringLiteral("已恢复窗口几何: %1").arg(*geometry));
 }
 
-void HSMCryptoGUI::_center_window() { move(centred_position(size(), options_.screen_size)); }
+void HSMCryptoGUI::_center_window() {
+    const QRect area = available_area();
+    move(placed_inside(QRect(area.topLeft() + centred_position(size(), area.size()), size()), area).topLeft());
+}
+
+QRect HSMCryptoGUI::available_area() const {
+    return options_.available_area.isEmpty() ? QRect(QPoint(0, 0), options_.screen_size) : options_.available_area;
+}
 
 void HSMCryptoGUI::closeEvent(QCloseEvent* event) {
     _on_window_closing();

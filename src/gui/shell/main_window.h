@@ -3,6 +3,7 @@
 #include <memory>
 
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -19,7 +20,8 @@ class ProgramLauncher;
 class TabBar;
 
 struct MainWindowOptions {
-    QSize screen_size;  // size of the screen the window is placed on
+    QSize screen_size;     // size of the screen the window is placed on
+    QRect available_area;  // the part of that screen free of panels; empty: all of it
     QString window_state_file = QStringLiteral("window_state.json");
     QString working_folder;  // where the About picture is looked for first; empty: current folder
     ProgramLauncher* launcher = nullptr;  // starts the manual's viewer; nullptr: real processes
@@ -90,6 +92,7 @@ private:
     bool apply_geometry(const QString& geometry);
     void apply_default_geometry();
     void _center_window();
+    QRect available_area() const;
     void _on_window_closing();
 
     DialogService& dialogs_;

@@ -7,10 +7,12 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,7 +33,7 @@ public:
           on_gone_(std::move(on_gone)) {
         setWindowTitle(QStringLiteral("启动画面"));
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setFixedSize(image_.size());
+        setFixedSize(image_.deviceIndependentSize().toSize());
         setFocusPolicy(Qt::StrongFocus);
     }
 
@@ -92,7 +94,7 @@ SplashOutcome show_startup_image(const QString& image_path, QSize screen) {
             return SplashOutcome::NotShown;
         }
         const QSize shown = splash_image_size(image.size(), screen);
-        if (shown != image.size()) image = lanczos_scaled(image, shown);
+        image = lanczos_scaled_for_screen(image, shown, QGuiApplication::primaryScreen()->devicePixelRatio());
 
         // The event loop of the splash alone runs until the time is up or the user dismisses it.
         QEventLoop showing;

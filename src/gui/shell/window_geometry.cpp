@@ -1,5 +1,6 @@
 #include "gui/shell/window_geometry.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -82,6 +83,15 @@ bool validate_geometry(const QString& text, QSize screen) {
 QPoint centred_position(QSize window, QSize screen) {
     // Sizes are never negative, so integer division rounds down here.
     return {screen.width() / 2 - window.width() / 2, screen.height() / 2 - window.height() / 2};
+}
+
+QRect placed_inside(QRect window, QRect available) {
+    window.setSize(window.size().boundedTo(available.size()));
+    window.moveRight(std::min(window.right(), available.right()));
+    window.moveBottom(std::min(window.bottom(), available.bottom()));
+    window.moveLeft(std::max(window.left(), available.left()));
+    window.moveTop(std::max(window.top(), available.top()));
+    return window;
 }
 
 QString geometry_text(QSize size, QPoint position) {

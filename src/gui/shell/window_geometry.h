@@ -3,6 +3,7 @@
 #include <optional>
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -25,6 +26,10 @@ bool validate_geometry(const QString& text, QSize screen);
 
 // Top-left corner that centres a window of the given size on the screen; may be negative.
 QPoint centred_position(QSize window, QSize screen);
+
+// `window` made to lie wholly inside `available` (the screen's area free of panels): no larger
+// than it, and moved in from any edge it crosses.
+QRect placed_inside(QRect window, QRect available);
 
 QString geometry_text(QSize size, QPoint position);
 

@@ -29,6 +29,7 @@ Workbench start_workbench(const QStringList& arguments) {
     workbench.dialogs = std::make_unique<QtDialogService>();
     MainWindowOptions options;
     options.screen_size = screen;
+    options.available_area = QGuiApplication::primaryScreen()->availableGeometry();
     workbench.window = std::make_unique<HSMCryptoGUI>(*workbench.dialogs, options);
     workbench.dialogs->set_parent(workbench.window.get());
     new StartupSelfTest(*workbench.window, *workbench.dialogs);
