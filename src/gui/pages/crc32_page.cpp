@@ -18,6 +18,7 @@
 #include "gui/page_kit/page_input.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
+#include "gui/page_kit/stale_results.h"
 
 namespace ostrel::gui {
 namespace {
@@ -64,6 +65,8 @@ Crc32Page::Crc32Page(PageContext& context, QWidget* parent) : QWidget(parent), c
     results->add_space(7);
     results->add_buttons({calculate});
     set_main_action(this, calculate);  // also from the data
+    mark_stale_on_change(crc_hex_result_, {crc_data_entry_});
+    mark_stale_on_change(crc_bin_result_, {crc_data_entry_});
 }
 
 void Crc32Page::calculate_crc32() {

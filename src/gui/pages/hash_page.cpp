@@ -21,6 +21,7 @@
 #include "gui/page_kit/radio_group.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
+#include "gui/page_kit/stale_results.h"
 
 namespace ostrel::gui {
 namespace {
@@ -60,6 +61,7 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
     input->add_space(7);
     input->add_buttons({hash_file, hash}, BUTTON_SPACING);
     input->set_main_action(hash);
+    mark_stale_on_change(hash_result_text_, {hash_input_entry_});  // another algorithm clears it
 }
 
 void HashPage::calculate_hash() {

@@ -19,6 +19,7 @@
 #include "gui/page_kit/radio_group.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
+#include "gui/page_kit/stale_results.h"
 #include "gui/page_kit/text_box.h"
 
 namespace ostrel::gui {
@@ -110,6 +111,8 @@ KexVariantPanel::KexVariantPanel(KexAlgorithm algorithm, RadioChoice* ecdh_curve
     add_party_section(layout, KexParty::Sender);
     add_party_section(layout, KexParty::Receiver);
     add_shared_key_section(layout);
+    mark_stale_on_change(sender_.shared_text, {sender_.private_text, receiver_.public_text});
+    mark_stale_on_change(receiver_.shared_text, {receiver_.private_text, sender_.public_text});
 }
 
 const KexPartyWidgets& KexVariantPanel::party(KexParty party) const { return is_sender(party) ? sender_ : receiver_; }

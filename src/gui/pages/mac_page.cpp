@@ -18,6 +18,7 @@
 #include "gui/page_kit/radio_group.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
+#include "gui/page_kit/stale_results.h"
 
 namespace ostrel::gui {
 
@@ -38,6 +39,7 @@ MacPage::MacPage(PageContext& context, QWidget* parent)
     layout->addSpacing(20);
     layout->addWidget(create_button_row({mac}));
     set_main_action(this, mac);
+    mark_stale_on_change(mac_result_text_, {mac_key_entry_, mac_data_entry_, {mac_algo_var_, QStringLiteral("Algorithm")}});
     layout->addSpacing(40);
 }
 

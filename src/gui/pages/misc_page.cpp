@@ -24,6 +24,7 @@
 #include "gui/page_kit/page_worker.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
+#include "gui/page_kit/stale_results.h"
 
 namespace ostrel::gui {
 namespace {
@@ -138,6 +139,7 @@ MiscPage::ToolSection MiscPage::add_tool_section(QVBoxLayout* page, const Sectio
     if (writes_result) {
         section.result = new ResultBox(texts.result_name);
         body->add_row(new FieldRow(texts.result_caption, section.result, {}, row));
+        mark_stale_on_change(section.result, {section.input});
         body->add_space(SPACE_ABOVE_BUTTONS);
     }
     return section;

@@ -21,6 +21,7 @@
 #include "gui/page_kit/radio_group.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
+#include "gui/page_kit/stale_results.h"
 
 namespace ostrel::gui {
 namespace {
@@ -69,6 +70,8 @@ RandomPage::RandomPage(PageContext& context, QWidget* parent)
     generated->add_space(7);
     generated->add_buttons({generate});
     set_main_action(this, generate);  // also from the parameters
+    mark_stale_on_change(random_result_text_, {random_length_entry_, output_format_var_,
+                                               {random_type_var_, QStringLiteral("Random Number Type")}});
 }
 
 void RandomPage::generate_random_number() {

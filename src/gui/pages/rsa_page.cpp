@@ -35,6 +35,7 @@
 #include "gui/page_kit/page_worker.h"
 #include "gui/page_kit/radio_group.h"
 #include "gui/page_kit/section.h"
+#include "gui/page_kit/stale_results.h"
 #include "gui/page_kit/text_box.h"
 #include "gui/page_kit/token_pin_prompt.h"
 #include "gui/pages/hex_sign_params_dialog.h"
@@ -187,6 +188,8 @@ RsaPage::RsaPage(PageContext& context, QWidget* parent)
     file_verification->set_main_action(verify_file);
     layout->addSpacing(20);
 
+    mark_stale_on_change(signature_result_entry_, {sign_message_entry_, rsa_privkey_entry_});
+    clear_on_change(verify_result_label_, {verify_message_entry_, verify_signature_entry_, rsa_pubkey_entry_});
     on_rsa_algo_change();
 }
 

@@ -24,6 +24,7 @@
 #include "gui/page_kit/page_input.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
+#include "gui/page_kit/stale_results.h"
 #include "gui/page_kit/text_box.h"
 #include "gui/pages/she_field_row.h"
 #include "gui/pages/she_inspector_dialog.h"
@@ -131,6 +132,10 @@ SHEPage::SHEPage(PageContext& context, QWidget* parent)
     auto* inspector = create_action_button(QStringLiteral("Inspect M1-M5..."), QStringLiteral("she_inspector_button"),
                                            INSPECTOR_BUTTON_CHARS);
     output->add_buttons({inspector});
+
+    for (QPlainTextEdit* result : results_) {
+        mark_stale_on_change(result, {inputs_[0], inputs_[1], inputs_[2], inputs_[3], inputs_[4], inputs_[5], inputs_[6]});
+    }
 
     connect(m123, &QPushButton::clicked, this, &SHEPage::calculate_she_m123);
     connect(m45, &QPushButton::clicked, this, &SHEPage::calculate_she_m45);

@@ -16,6 +16,7 @@
 #include "gui/page_kit/radio_group.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
+#include "gui/page_kit/stale_results.h"
 
 namespace ostrel::gui {
 namespace {
@@ -59,6 +60,10 @@ SymEncryptPage::SymEncryptPage(PageContext& context, QWidget* parent)
 
     connect(chain_mode_var_, &RadioChoice::changed, this, &SymEncryptPage::on_chain_mode_change);
     on_chain_mode_change();
+    mark_stale_on_change(sym_result_text_, {sym_key_entry_, sym_iv_entry_, sym_data_entry_,
+                                            {sym_algo_var_, QStringLiteral("Algorithm")},
+                                            {chain_mode_var_, QStringLiteral("Chaining Mode")},
+                                            {padding_var_, QStringLiteral("Padding Mode")}});
 }
 
 SectionBody* SymEncryptPage::create_preferences() {
