@@ -21,6 +21,7 @@
 #include "gui/page_kit/page_input.h"
 #include "gui/page_kit/result_box.h"
 #include "gui/page_kit/section.h"
+#include "gui/page_kit/stale_results.h"
 #include "gui/pages/she_field_row.h"
 
 namespace ostrel::gui {
@@ -121,6 +122,8 @@ SheInspectorDialog::SheInspectorDialog(PageContext& context, QWidget* parent)
     SectionBody* result = add_section(layout, result_title, new SectionBody(RESULT_SPACING), LAST_SECTION_GAPS);
     result->add_row(she_inspect_result_text_);
     name_after_label(she_inspect_result_text_, result_title);
+    mark_stale_on_change(she_inspect_result_text_,
+                         {fields_[0], fields_[1], fields_[2], fields_[3], fields_[4], fields_[5], fields_[6]});
 
     connect(inspect, &QPushButton::clicked, this, &SheInspectorDialog::inspect_she_messages);
     resize(DIALOG_WIDTH, sizeHint().height());
