@@ -48,6 +48,9 @@ public:
     virtual void information(const QString& title, const QString& text) = 0;
     // A warning that asks: true when the user answered "Yes"; "No" is preselected.
     virtual bool question(const QString& title, const QString& text) = 0;
+    // Asks which of `choices` (button texts) to take, with "Cancel" beside them: the index of the
+    // one taken, nothing when the user cancelled.
+    virtual std::optional<int> choose(const QString& title, const QString& text, const QStringList& choices) = 0;
     // Asks for a secret (a token's PIN) in a field that shows no character of it; nothing when
     // the user cancelled.
     virtual std::optional<QString> password(const QString& title, const QString& label) = 0;

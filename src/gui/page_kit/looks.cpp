@@ -42,7 +42,7 @@ QString style_sheet() {
   background: %2; color: %6; border: 1px solid %4; padding: 6px 5px;
 }
 *[look="result_box"]:focus { border: 1px solid %5; }
-*[look="hex_field"][stale="true"], *[look="result_box"][stale="true"] { color: %8; }
+*[look="hex_field"][stale="true"], *[look="result_box"][stale="true"] { color: %12; }
 *[look="section_title"] { background: %3; color: %6; padding-left: 10px; }
 *[look="counter"] { background: %7; color: %8; }
 *[look="caption"] { background: %7; color: %6; }
@@ -52,7 +52,7 @@ QString style_sheet() {
 )")
         .arg(INPUT_BACKGROUND, RESULT_BACKGROUND, SECTION_TITLE_BACKGROUND, FIELD_RING, FOCUS_RING,
              TEXT, BACKGROUND, SECONDARY_TEXT, VALUE_TEXT)
-        .arg(GOOD_OUTCOME, BAD_OUTCOME);
+        .arg(GOOD_OUTCOME, BAD_OUTCOME, STALE_TEXT);
 }
 
 // The style's own light palette with the workbench's white: every role is set, so a dark desktop

@@ -25,6 +25,7 @@ inline constexpr const char* SELECTION_TEXT = "white";
 inline constexpr const char* UNFOCUSED_SELECTION = "#b3d7ff";
 inline constexpr const char* TEXT = "black";
 inline constexpr const char* SECONDARY_TEXT = "gray";
+inline constexpr const char* STALE_TEXT = "#666666";  // a result out of date: grey, still readable
 inline constexpr const char* VALUE_TEXT = "blue";   // a value the page derives, such as a hash name
 inline constexpr const char* GOOD_OUTCOME = "green";
 inline constexpr const char* BAD_OUTCOME = "red";

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 
 namespace ostrel::gui {
 namespace {
@@ -79,6 +80,16 @@ void QtDialogService::information(const QString& title, const QString& text) {
 bool QtDialogService::question(const QString& title, const QString& text) {
     return QMessageBox::warning(parent_, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+std::optional<int> QtDialogService::choose(const QString& title, const QString& text, const QStringList& choices) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Cancel, parent_);
+    QList<QPushButton*> buttons;
+    for (const QString& choice : choices) buttons.append(box.addButton(choice, QMessageBox::AcceptRole));
+    box.exec();
+    const qsizetype chosen = buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    if (chosen < 0) return std::nullopt;
+    return static_cast<int>(chosen);
 }
 
 std::optional<QString> QtDialogService::password(const QString& title, const QString& label) {

@@ -17,6 +17,7 @@ public:
     void warning(const QString& title, const QString& text) override;
     void information(const QString& title, const QString& text) override;
     bool question(const QString& title, const QString& text) override;
+    std::optional<int> choose(const QString& title, const QString& text, const QStringList& choices) override;
     std::optional<QString> password(const QString& title, const QString& label) override;
     QString open_file(const FileDialogRequest& request) override;
     QString save_file(const FileDialogRequest& request) override;

@@ -12,6 +12,7 @@
 #include "gui/page_kit/action_button.h"
 #include "gui/page_kit/dialog_service.h"
 #include "gui/page_kit/field_row.h"
+#include "gui/page_kit/file_drops.h"
 #include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
@@ -62,6 +63,7 @@ HashPage::HashPage(PageContext& context, QWidget* parent)
     input->add_buttons({hash_file, hash}, BUTTON_SPACING);
     input->set_main_action(hash);
     mark_stale_on_change(hash_result_text_, {hash_input_entry_});  // another algorithm clears it
+    accept_file_drops(this, [this](const QString& path) { hash_chosen_file(path); });
 }
 
 void HashPage::calculate_hash() {
@@ -77,7 +79,10 @@ void HashPage::load_file_for_hash() {
     FileDialogRequest request;
     request.title = QString::fromUtf8(HASH_FILE_DIALOG_TITLE);
     const QString path = context_.dialogs().open_file(request);
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) hash_chosen_file(path);
+}
+
+void HashPage::hash_chosen_file(const QString& path) {
     context_.handle([this, &path] {
         const std::optional<std::string> hex = ostrel::load_file_for_hash(file_path(path));
         if (!hex) {

@@ -28,6 +28,8 @@ public:
 private:
     void calculate_hash();
     void load_file_for_hash();
+    // A file chosen or dropped on the page: a small one into the field and hashed, a large one hashed as it is read.
+    void hash_chosen_file(const QString& path);
     void on_hash_algo_change();
     void hash_large_file(const QString& path);
     void show_large_file_digest(const QString& path, std::uint64_t size, const std::string& digest);

@@ -11,6 +11,7 @@
 
 #include "core/box_titles.h"
 #include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/key_box.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
 #include "gui/page_kit/page_header.h"
@@ -101,6 +102,8 @@ void KeyExchangePage::on_kex_algo_change() {
     const bool dh = algorithm == KexAlgorithm::DH;
     for (const KexParty party : PARTIES) {
         const KexPartyWidgets& widgets = variant_->party(party);
+        make_key_box(widgets.public_text, context_, KeyFileAccess::Public);
+        make_key_box(widgets.private_text, context_, KeyFileAccess::Private);
         connect(widgets.generate_button, &QPushButton::clicked, this, [this, party, dh] {
             dh ? generate_dh_keypair(party) : generate_ecdh_keypair(party);
         });

@@ -16,6 +16,7 @@
 #include "gui/page_kit/action_button.h"
 #include "gui/page_kit/dialog_service.h"
 #include "gui/page_kit/field_row.h"
+#include "gui/page_kit/file_drops.h"
 #include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/page_context.h"
@@ -73,6 +74,7 @@ MiscPage::MiscPage(PageContext& context, QWidget* parent)
         const char* input_caption;
         const char* result_caption;
         std::vector<Button> buttons;
+        void (MiscPage::*file_dropped)(const ToolSection&, const QString&) = nullptr;  // a file tool
     };
     const Section sections[] = {
         {"LRC Verify", "lrc_input_text", "lrc_result_text", "Input Data", "LRC Result",
@@ -98,7 +100,8 @@ MiscPage::MiscPage(PageContext& context, QWidget* parent)
          {{"Save to BIN File", "save_bin_button", 15, std::nullopt, &MiscPage::save_to_bin_file}}},
         {"Base 64 Enc", "base64_enc_input_text", "base64_enc_result_text", "Input Data", "Result",
          {{"Encode", "base64_encode_button", 10, MiscTool::Base64Encode},
-          {"F", "base64_encode_file_button", 3, std::nullopt, &MiscPage::base64_encode_from_file}}},
+          {"F", "base64_encode_file_button", 3, std::nullopt, &MiscPage::base64_encode_from_file}},
+         &MiscPage::base64_encode_file},
         {"Base 64 Dec", "base64_dec_input_text", "base64_dec_result_text", "Input Data", "Result",
          {{"Decode", "base64_decode_button", 10, MiscTool::Base64Decode},
           {"F", "base64_decode_file_button", 3, std::nullopt, &MiscPage::base64_decode_to_file}}},
@@ -124,6 +127,11 @@ MiscPage::MiscPage(PageContext& context, QWidget* parent)
             buttons.push_back(made);
         }
         section.body->add_buttons(buttons, BUTTON_PAIR_SPACING);
+        if (texts.file_dropped != nullptr) {
+            accept_file_drops(section.body, [this, section, dropped = texts.file_dropped](const QString& path) {
+                (this->*dropped)(section, path);
+            });
+        }
     }
 }
 
@@ -166,7 +174,10 @@ void MiscPage::save_to_bin_file(const ToolSection& section) {
 void MiscPage::base64_encode_from_file(const ToolSection& section) {
     const QString chosen =
         context_.dialogs().open_file(file_dialog(BASE64_ENCODE_FILE_DIALOG_TITLE, QStringLiteral("Text files (*.txt)")));
-    if (chosen.isEmpty()) return;
+    if (!chosen.isEmpty()) base64_encode_file(section, chosen);
+}
+
+void MiscPage::base64_encode_file(const ToolSection& section, const QString& chosen) {
     const std::filesystem::path path = file_path(chosen);
     const ProgressRequest request{.title = QString::fromUtf8(BASE64_FILE_PROGRESS_TITLE),
                                   .text = qt_text(base64_file_progress_text(path_text(path)))};

@@ -49,6 +49,8 @@ private:
     void run_tool(MiscTool tool, const QPlainTextEdit* input, ResultBox* result);
     void save_to_bin_file(const ToolSection& section);
     void base64_encode_from_file(const ToolSection& section);
+    // The file chosen or dropped on the section, encoded as it is read.
+    void base64_encode_file(const ToolSection& section, const QString& chosen);
     void base64_decode_to_file(const ToolSection& section);
 
     PageContext& context_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,7 +26,9 @@
 #include "gui/page_kit/dialog_service.h"
 #include "gui/page_kit/entry.h"
 #include "gui/page_kit/field_row.h"
+#include "gui/page_kit/file_drops.h"
 #include "gui/page_kit/hex_field.h"
+#include "gui/page_kit/key_box.h"
 #include "gui/page_kit/keyboard.h"
 #include "gui/page_kit/looks.h"
 #include "gui/page_kit/page_bodies.h"
@@ -189,6 +192,9 @@ RsaPage::RsaPage(PageContext& context, QWidget* parent)
     layout->addSpacing(20);
 
     mark_stale_on_change(signature_result_entry_, {sign_message_entry_, rsa_privkey_entry_});
+    make_key_box(rsa_privkey_entry_, context_, KeyFileAccess::Private);
+    make_key_box(rsa_pubkey_entry_, context_, KeyFileAccess::Public);
+    accept_file_drops(this, [this](const QString& path) { take_dropped_file(path); });
     clear_on_change(verify_result_label_, {verify_message_entry_, verify_signature_entry_, rsa_pubkey_entry_});
     on_rsa_algo_change();
 }
@@ -478,7 +484,11 @@ void RsaPage::show_verification(QLabel* label, const VerificationResult& result)
 void RsaPage::select_sign_file() {
     if (sign_file_work_->running()) return;
     const QString path = context_.dialogs().open_file(hex_file_dialog(SIGN_FILE_DIALOG_TITLE));
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) sign_file(path);
+}
+
+void RsaPage::sign_file(const QString& path) {
+    if (sign_file_work_->running()) return;
     if (!is_firmware_image_name(file_path(path))) {
         context_.dialogs().warning(qt_text(WARNING_TITLE), qt_text(NOT_A_HEX_FILE_WARNING));
         return;
@@ -521,7 +531,11 @@ void RsaPage::sign_read_image(const std::filesystem::path& image_path, const std
 void RsaPage::select_verify_file() {
     if (verify_file_work_->running()) return;
     const QString path = context_.dialogs().open_file(hex_file_dialog(VERIFY_FILE_DIALOG_TITLE));
-    if (path.isEmpty()) return;
+    if (!path.isEmpty()) verify_file(path);
+}
+
+void RsaPage::verify_file(const QString& path) {
+    if (verify_file_work_->running()) return;
     if (!is_firmware_image_name(file_path(path))) {
         context_.handle(
             [&] { update_editable_text_widget(verify_message_entry_, qt_text(load_message_file(file_path(path)))); });
@@ -542,6 +556,18 @@ void RsaPage::select_verify_file() {
         VerificationResult result = process_hex_file_verification(request);
         return PageWorker::Finish([this, result = std::move(result)] { show_verification(file_verify_result_label_, result); });
     });
+}
+
+void RsaPage::take_dropped_file(const QString& path) {
+    if (!is_firmware_image_name(file_path(path))) {
+        context_.dialogs().warning(qt_text(WARNING_TITLE), qt_text(NOT_A_HEX_FILE_WARNING));
+        return;
+    }
+    const std::optional<int> chosen =
+        context_.dialogs().choose(QStringLiteral("固件映像"), QStringLiteral("对这个映像做什么?\n%1").arg(QDir::toNativeSeparators(path)),
+                                  {QStringLiteral("签名"), QStringLiteral("验证签名")});
+    if (chosen == 0) sign_file(path);
+    if (chosen == 1) verify_file(path);
 }
 
 }  // namespace ostrel::gui

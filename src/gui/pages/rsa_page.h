@@ -65,9 +65,13 @@ private:
     void verify_signature();
 
     void select_sign_file();
+    void sign_file(const QString& path);
     // After the image was read: the parameters, the question about what the reader found, then signing.
     void sign_read_image(const std::filesystem::path& image_path, const std::shared_ptr<ImageToSign>& image);
     void select_verify_file();
+    void verify_file(const QString& path);
+    // A file dropped on the page: a firmware image is offered for signing or verification.
+    void take_dropped_file(const QString& path);
 
     SectionBody* create_key_generation();
     SectionBody* create_signing();

@@ -42,6 +42,14 @@ void RecordingDialogService::information(const QString& title, const QString& te
     shown.push_back({Kind::Information, title, text, {}});
 }
 
+std::optional<int> RecordingDialogService::choose(const QString& title, const QString& text, const QStringList&) {
+    shown.push_back({Kind::Choice, title, text, {}});
+    if (choice_answers.empty()) return std::nullopt;
+    const std::optional<int> answer = choice_answers.front();
+    choice_answers.pop_front();
+    return answer;
+}
+
 bool RecordingDialogService::question(const QString& title, const QString& text) {
     shown.push_back({Kind::Question, title, text, {}});
     if (question_answers.empty()) return false;

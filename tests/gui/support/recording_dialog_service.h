@@ -14,7 +14,7 @@ namespace ostrel::gui::testing {
 // dialogs are kept as records a test can read and cancel.
 class RecordingDialogService final : public DialogService {
 public:
-    enum class Kind { Error, Warning, Information, Question, Password, OpenFile, SaveFile, Progress, Dialog };
+    enum class Kind { Error, Warning, Information, Question, Choice, Password, OpenFile, SaveFile, Progress, Dialog };
 
     struct Shown {
         Kind kind;
@@ -39,6 +39,8 @@ public:
     void information(const QString& title, const QString& text) override;
     // Answered from question_answers; with no answer left the user says "No".
     bool question(const QString& title, const QString& text) override;
+    // Answered from choice_answers; with no answer left the user cancels.
+    std::optional<int> choose(const QString& title, const QString& text, const QStringList& choices) override;
     // Answered from password_answers; with no answer left the user cancels.
     std::optional<QString> password(const QString& title, const QString& label) override;
     QString open_file(const FileDialogRequest& request) override;
@@ -55,6 +57,7 @@ public:
     std::deque<QString> open_answers;
     std::deque<QString> save_answers;
     std::deque<bool> question_answers;
+    std::deque<std::optional<int>> choice_answers;
     std::deque<QString> password_answers;
     std::deque<std::function<void(QDialog&)>> dialog_answers;
 

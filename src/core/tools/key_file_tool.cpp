@@ -1,0 +1,51 @@
+#include "core/tools/key_file_tool.h"
+
+#include <string_view>
+
+#include "core/error.h"
+#include "core/files/atomic_file.h"
+#include "core/files/input_stream.h"
+#include "core/text/utf8.h"
+#include "core/tools/key_forms_tool.h"
+
+namespace ostrel {
+namespace {
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+// UTF-8 without control characters other than tab and line ends: what a text editor shows.
+bool is_text(std::string_view contents) {
+    for (std::size_t at = 0; at < contents.size();) {
+        const Utf8Character character = utf8_character_at(contents, at);
+        const char32_t c = character.code_point;
+        if (c == REPLACEMENT && character.length == 1) return false;  // not UTF-8
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return false;
+        at += character.length;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string key_file_field_text(const std::filesystem::path& path) {
+    InputStream file(path);
+    Bytes contents(KEY_FILE_LIMIT + 1);
+    contents.resize(file.read_chunk(reinterpret_cast<char*>(contents.data()), contents.size()));
+    if (contents.size() > KEY_FILE_LIMIT) {
+        throw Error("密钥文件过大: " + path_text(path) + " (最多64 KiB)");
+    }
+    const std::string_view text(reinterpret_cast<const char*>(contents.data()), contents.size());
+    if (is_text(text)) return std::string(text);
+    try {
+        const ConvertedKey pem = convert_key(contents, KeyEncoding::Pem, std::nullopt);
+        return {pem.contents.begin(), pem.contents.end()};
+    } catch (const Error&) {
+        throw Error("不是文本或密钥文件: " + path_text(path));
+    }
+}
+
+void save_key_field_text(const std::filesystem::path& path, std::string_view text, KeyFileAccess access) {
+    write_file_atomically(path, text, access == KeyFileAccess::Private ? FileAccess::OwnerOnly : FileAccess::Shared);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+// Key files going into and out of a key field of the window: a file dropped on the field, and the
+// field saved as a file.
+namespace ostrel {
+
+// The most a key file may hold: far more than any key's PEM, far less than a file dropped on the
+// field by mistake.
+inline constexpr std::size_t KEY_FILE_LIMIT = 64 * 1024;
+
+// What a key field shows for the key file at `path`: a text file (PEM, or DER written as hex or
+// Base64) as it is, for the field's own checks; a binary DER key as the PEM of the same key
+// (PKCS#8 or SubjectPublicKeyInfo). Throws Error "密钥文件过大: {path} (最多64 KiB)" and
+// "不是文本或密钥文件: {path}" (binary contents that hold no key), and the opener's refusals.
+std::string key_file_field_text(const std::filesystem::path& path);
+
+enum class KeyFileAccess { Public, Private };
+
+// Writes a key field's text to `path` whole or not at all; a private key's file is its owner's
+// alone.
+void save_key_field_text(const std::filesystem::path& path, std::string_view text, KeyFileAccess access);
+
+}  // namespace ostrel

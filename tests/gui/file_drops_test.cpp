@@ -1,0 +1,187 @@
+// Files dragged from a file manager: onto the HASH page and the Misc page's Base64 file tool they
+// start the work choosing them starts, onto a key field they fill it (a binary DER key as the PEM
+// OpenSSL writes), onto the RSA page a firmware image is offered for signing or verification;
+// key fields save their key through their context menu.
+#include <sys/stat.h>
+
+#include <optional>
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+#include "gui/page_kit/key_box.h"
+#include "gui/page_kit/page_worker.h"
+#include "support/page_fixture.h"
+#include "support/test_files.h"
+
+using namespace ostrel::gui;
+using namespace ostrel::gui::testing;
+
+namespace {
+
+using Kind = RecordingDialogService::Kind;
+
+// Drags `mime` over `target` and drops it there, as a file manager does; whether it was taken.
+bool drop(QWidget* target, const QMimeData& mime) {
+    if (auto* box = qobject_cast<QPlainTextEdit*>(target)) target = box->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+    return dropped.isAccepted();
+}
+
+bool drop_file(QWidget* target, const QString& path) {
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(path)});
+    return drop(target, mime);
+}
+
+void wait_for_work(QWidget* page) {
+    for (auto* work : page->findChildren<PageWorker*>()) {
+        if (work->running()) QVERIFY(QSignalSpy(work, &PageWorker::finished).wait(60'000));
+    }
+}
+
+// What the openssl command prints, or nothing when it fails.
+std::optional<QByteArray> openssl(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral("openssl"), arguments);
+    if (!process.waitForFinished(30'000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
+}
+
+int count(const RecordingDialogService& dialogs, Kind kind) {
+    return static_cast<int>(std::count_if(dialogs.shown.begin(), dialogs.shown.end(),
+                                          [kind](const auto& shown) { return shown.kind == kind; }));
+}
+
+}  // namespace
+
+class FileDrops : public QObject {
+    Q_OBJECT
+private slots:
+    // Wherever the file lands on the page, the field included, it is hashed.
+    void a_file_dropped_on_the_hash_page_is_hashed() {
+        QTemporaryDir folder;
+        const QByteArray contents("firmware \x00\x01\x02 bytes", 19);
+        const QString path = write_file(folder.filePath(QStringLiteral("image.bin")), contents);
+        const QString expected = QCryptographicHash::hash(contents, QCryptographicHash::Sha256).toHex();
+        for (const char* target : {"hash_input_entry", "hash_result_text"}) {
+            PageFixture tab(QStringLiteral("HASH"));
+            QVERIFY(drop_file(tab.page->findChild<QWidget*>(target), path));
+            wait_for_work(tab.page);
+            QCOMPARE(tab.driver.text(QStringLiteral("hash_result_text")), expected);
+        }
+    }
+
+    void a_file_dropped_on_the_base64_file_tool_is_encoded() {
+        QTemporaryDir folder;
+        const QString path = write_file(folder.filePath(QStringLiteral("data.txt")), "48 65 6c 6c 6f 21\n");
+        PageFixture tab(QStringLiteral("Misc"));
+        QVERIFY(drop_file(tab.driver.text_box(QStringLiteral("base64_enc_input_text")), path));
+        wait_for_work(tab.page);
+        QCOMPARE(tab.driver.text(QStringLiteral("base64_enc_result_text")), QByteArray("Hello!").toBase64());
+    }
+
+    void a_key_file_dropped_on_a_key_field_fills_it() {
+        QTemporaryDir folder;
+        const QString pem = folder.filePath(QStringLiteral("key.pem"));
+        const QString der = folder.filePath(QStringLiteral("key.der"));
+        QVERIFY(openssl({"genpkey", "-algorithm", "EC", "-pkeyopt", "ec_paramgen_curve:P-256", "-out", pem}));
+        QVERIFY(openssl({"pkey", "-in", pem, "-outform", "DER", "-out", der}));
+        const QByteArray der_as_pem = openssl({"pkey", "-in", der, "-inform", "DER"}).value_or(QByteArray());
+        QVERIFY(der_as_pem.startsWith("-----BEGIN PRIVATE KEY-----"));
+        const QString large = write_file(folder.filePath(QStringLiteral("large.pem")), QByteArray(100 * 1024, 'A'));
+
+        PageFixture tab(QStringLiteral("RSA"));
+        tab.driver.select(QStringLiteral("EcDSA"));
+        QPlainTextEdit* field = tab.driver.text_box(QStringLiteral("rsa_privkey_entry"));
+        QVERIFY(drop_file(field, pem));
+        QCOMPARE(field->toPlainText(), QString::fromLatin1(read_file(pem)));
+        QVERIFY(drop_file(field, der));
+        QCOMPARE(field->toPlainText(), QString::fromLatin1(der_as_pem));
+        QVERIFY(tab.bench.dialogs.shown.empty());
+        // The page's own check of the key it now holds: a signature made with it verifies.
+        tab.driver.type(QStringLiteral("sign_message_entry"), QStringLiteral("0011"));
+        tab.driver.press(QStringLiteral("generate_signature_button"));
+        QVERIFY(!tab.driver.text(QStringLiteral("signature_result_entry")).isEmpty());
+
+        tab.bench.dialogs.shown.clear();
+        QVERIFY(drop_file(field, large));
+        expect_one_error(tab.bench.dialogs, "密钥文件过大: " + large + " (最多64 KiB)");
+        QCOMPARE(field->toPlainText(), QString::fromLatin1(der_as_pem));
+    }
+
+    void a_key_field_saves_its_key_private_ones_for_the_owner_alone() {
+        QTemporaryDir folder;
+        PageFixture tab(QStringLiteral("KeyExchange"));
+        tab.driver.select(QStringLiteral("ECDH"));
+        tab.driver.press(QStringLiteral("ecdh_sender_generate_button"));
+        wait_for_work(tab.page);
+        for (const char* name : {"ecdh_sender_private_text", "ecdh_sender_public_text"}) {
+            QPlainTextEdit* box = tab.driver.text_box(name);
+            const QString path = folder.filePath(QString::fromLatin1(name) + ".pem");
+            tab.bench.dialogs.save_answers.push_back(path);
+            const std::unique_ptr<QMenu> menu(create_key_box_menu(box));
+            auto* save = menu->findChild<QAction*>(QStringLiteral("save_key_as_action"));
+            QVERIFY(save != nullptr && save->isEnabled());
+            save->trigger();
+            QCOMPARE(QString::fromLatin1(read_file(path)), box->toPlainText());
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+            if (QString(name).contains("private")) QCOMPARE(info.st_mode & 0777, 0600U);
+        }
+        QVERIFY(openssl({"pkey", "-pubin", "-noout", "-in", folder.filePath(QStringLiteral("ecdh_sender_public_text.pem"))}));
+        QVERIFY(openssl({"pkey", "-noout", "-in", folder.filePath(QStringLiteral("ecdh_sender_private_text.pem"))}));
+    }
+
+    void a_firmware_image_dropped_on_the_rsa_page_is_offered_for_signing_or_verification() {
+        QTemporaryDir folder;
+        const QString image = write_file(folder.filePath(QStringLiteral("app.hex")), ":0400000001020304F2\n:00000001FF\n");
+        PageFixture tab(QStringLiteral("RSA"));
+        RecordingDialogService& dialogs = tab.bench.dialogs;
+        auto* header = tab.page->findChild<QWidget*>(QStringLiteral("page_header"));
+
+        dialogs.choice_answers = {std::nullopt, 0, 1};
+        QVERIFY(drop_file(header, image));  // cancelled: nothing more
+        QCOMPARE(count(dialogs, Kind::Choice), 1);
+        QCOMPARE(count(dialogs, Kind::Dialog), 0);
+        QVERIFY(drop_file(header, image));  // signing: the image is read, then its parameters asked
+        wait_for_work(tab.page);
+        QCOMPARE(dialogs.shown.back().kind, Kind::Dialog);
+        QCOMPARE(dialogs.shown.back().title, QString("签名参数设置"));
+        QVERIFY(drop_file(tab.driver.text_box(QStringLiteral("verify_message_entry")), image));  // verification
+        QCOMPARE(dialogs.shown.back().kind, Kind::Dialog);
+        QCOMPARE(dialogs.shown.back().title, QString("Hex文件签名验证参数"));
+
+        const QString notes = write_file(folder.filePath(QStringLiteral("notes.txt")), "text\n");
+        QVERIFY(drop_file(header, notes));
+        QCOMPARE(dialogs.shown.back().kind, Kind::Warning);
+    }
+
+    // Text dragged between fields still lands as text.
+    void dragged_text_goes_into_fields_as_before() {
+        PageFixture tab(QStringLiteral("HASH"));
+        QMimeData text;
+        text.setText(QStringLiteral("616263"));
+        QVERIFY(drop(tab.driver.text_box(QStringLiteral("hash_input_entry")), text));
+        QCOMPARE(tab.driver.text(QStringLiteral("hash_input_entry")), QString("616263"));
+    }
+};
+
+QTEST_MAIN(FileDrops)
+#include "file_drops_test.moc"
