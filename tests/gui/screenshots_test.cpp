@@ -2,7 +2,7 @@
 // for each further screenful, scrolled down), one with the About menu open, the About windows,
 // the whole SHE page and its inspector, and both KeyExchange variants into screenshots/ of the
 // test folder of the build tree; the RSA page once more in use, and its two firmware parameter
-// dialogs.
+// dialogs; and every tab under a dark desktop palette into screenshots/dark/.
 #include <QApplication>
 #include <QPushButton>
 #include <QScrollBar>
@@ -49,6 +49,26 @@ private slots:
         }
         click_tab(*bench.window, QStringLiteral("About"));
         QVERIFY(save_grab(bench.window.get(), QStringLiteral("screenshots/9_about_menu.png")));
+    }
+
+    // Every page once more with the desktop's palette dark: the workbench keeps its own light one.
+    void every_tab_under_a_dark_palette() {
+        const QPalette desktop = QApplication::palette();
+        QPalette dark;
+        for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) dark.setColor(role, QColor(0x20, 0x20, 0x20));
+        for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) dark.setColor(role, QColor(0xf0, 0xf0, 0xf0));
+        QApplication::setPalette(dark);
+        {
+            TestWorkbench bench;
+            for (int index = 0; index < HSMCryptoGUI::TAB_NAMES.size() - 1; ++index) {
+                const QString name = HSMCryptoGUI::TAB_NAMES[index];
+                click_tab(*bench.window, name);
+                QTest::qWait(20);
+                const QString file = QStringLiteral("screenshots/dark/%1_%2.png").arg(index).arg(QString(name).remove(' ').toLower());
+                QVERIFY2(save_grab(bench.window.get(), file), qPrintable(file));
+            }
+        }
+        QApplication::setPalette(desktop);
     }
 
     // The SHE page from top to bottom after a calculation, and the inspector it opens on it.
