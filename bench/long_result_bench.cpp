@@ -49,7 +49,7 @@ BENCHMARK(write_and_paint)
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    ostrel::gui::apply_looks(app);
+    ostrel::gui::apply_looks();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,8 +1,9 @@
 // Start-up of the workbench against the floor of any Qt program: a window with one label.
 // Each iteration starts both as fresh processes (this program in a child mode) and measures,
 // from the moment of starting the process, the first paint of the window and, for the
-// workbench (started with --fast), the moment all ten pages are built; the peak memory of each
-// process comes from the kernel. Without a display the children use the offscreen platform.
+// workbench (started with --fast), its first useful paint (the first paint of the SHE page,
+// ready for input) and the moment all ten pages are built; the peak memory of each process
+// comes from the kernel. Without a display the children use the offscreen platform.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -42,7 +44,7 @@ void report(const char* event) {
     std::fflush(stdout);
 }
 
-// Calls `painted` once the first paint of a watched window has been completed.
+// Calls `painted` once the first paint of a watched widget has been completed.
 class FirstPaint final : public QObject {
 public:
     FirstPaint(std::function<bool(const QWidget*)> watched, std::function<void()> painted)
@@ -51,7 +53,7 @@ public:
 protected:
     bool eventFilter(QObject* target, QEvent* event) override {
         if (!seen_ && event->type() == QEvent::Paint && target->isWidgetType() &&
-            watched_(static_cast<QWidget*>(target)->window())) {
+            watched_(static_cast<QWidget*>(target))) {
             seen_ = true;
             QTimer::singleShot(0, this, painted_);  // after the whole paint has been done
         }
@@ -69,7 +71,7 @@ int run_minimal_window(int argc, char** argv) {
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(QStringLiteral("OstrelDravik")));
-    FirstPaint probe([&](const QWidget* painted) { return painted == &window; },
+    FirstPaint probe([&](const QWidget* painted) { return painted->window() == &window; },
                      [] {
                          report("painted");
                          QApplication::quit();
@@ -81,12 +83,21 @@ int run_minimal_window(int argc, char** argv) {
 
 int run_workbench(int argc, char** argv) {
     QApplication app(argc, argv);
-    FirstPaint probe([](const QWidget* painted) { return qobject_cast<const ostrel::gui::HSMCryptoGUI*>(painted) != nullptr; },
-                     [] { report("painted"); });
-    app.installEventFilter(&probe);
     const ostrel::gui::Workbench workbench =
         ostrel::gui::start_workbench({QStringLiteral("ostreldravik"), QStringLiteral("--fast")});
+    // Installed after the window's own filters, so it is asked first: its report is queued before
+    // anything the window queues on its first paint (the first page's build).
+    FirstPaint probe([](const QWidget* painted) { return qobject_cast<const ostrel::gui::HSMCryptoGUI*>(painted->window()) != nullptr; },
+                     [] { report("painted"); });
+    app.installEventFilter(&probe);
     const ostrel::gui::PageRegistry& pages = workbench.window->pages();
+    std::unique_ptr<FirstPaint> useful;
+    QObject::connect(&pages, &ostrel::gui::PageRegistry::page_built, &app, [&](const QString& name, QWidget* page) {
+        if (name != QLatin1String("SHE")) return;
+        useful = std::make_unique<FirstPaint>([page](const QWidget* painted) { return page->isAncestorOf(painted); },
+                                              [] { report("useful"); });
+        app.installEventFilter(useful.get());
+    });
     QObject::connect(&pages, &ostrel::gui::PageRegistry::page_built, &app, [&] {
         if (pages.built_count() != ostrel::gui::HSMCryptoGUI::TAB_NAMES.size()) return;
         QTimer::singleShot(0, &app, [] {
@@ -101,6 +112,7 @@ int run_workbench(int argc, char** argv) {
 
 struct ChildRun {
     double painted_ms = -1;
+    double useful_ms = -1;
     double all_pages_ms = -1;
     double peak_rss_mb = 0;
 };
@@ -134,6 +146,7 @@ ChildRun run_child(const char* mode, const std::filesystem::path& folder) {
     while (std::fgets(line, sizeof line, lines) != nullptr) {
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         if (std::strncmp(line, "painted", 7) == 0) run.painted_ms = ms;
+        if (std::strncmp(line, "useful", 6) == 0) run.useful_ms = ms;
         if (std::strncmp(line, "all_pages", 9) == 0) run.all_pages_ms = ms;
     }
     std::fclose(lines);
@@ -153,13 +166,14 @@ void BM_StartupSideBySide(benchmark::State& state) {
     }
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "ostrel_startup_bench";
     std::filesystem::create_directories(folder);
-    double floor_paint = 0, paint = 0, all_pages = 0, floor_rss = 0, rss = 0;
+    double floor_paint = 0, paint = 0, useful = 0, all_pages = 0, floor_rss = 0, rss = 0;
     for (auto _ : state) {
         const ChildRun floor = run_child("minimal", folder);
         const ChildRun workbench = run_child("workbench", folder);
         state.SetIterationTime(workbench.painted_ms / 1000.0);
         floor_paint += floor.painted_ms;
         paint += workbench.painted_ms;
+        useful += workbench.useful_ms;
         all_pages += workbench.all_pages_ms;
         floor_rss += floor.peak_rss_mb;
         rss += workbench.peak_rss_mb;
@@ -169,6 +183,8 @@ void BM_StartupSideBySide(benchmark::State& state) {
     state.counters["paint_ms"] = paint / n;
     state.counters["all_pages_ms"] = all_pages / n;
     state.counters["paint_ratio"] = paint / floor_paint;
+    state.counters["useful_paint_ms"] = useful / n;
+    state.counters["useful_paint_ratio"] = useful / floor_paint;
     state.counters["all_pages_ratio"] = all_pages / floor_paint;
     state.counters["floor_rss_MB"] = floor_rss / n;
     state.counters["rss_MB"] = rss / n;

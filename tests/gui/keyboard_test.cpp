@@ -224,7 +224,8 @@ private slots:
         TestWorkbench bench;
         HSMCryptoGUI& window = *bench.window;
         QVERIFY(QTest::qWaitForWindowActive(&window));
-        QWidget* before = QApplication::focusWidget();
+        QWidget* before = window.pages().visible_page()->findChild<QWidget*>(QStringLiteral("she_kid_entry"));
+        before->setFocus();
         QTest::keyClick(&window, Qt::Key_0, Qt::AltModifier);
         QVERIFY(window.about_menu_visible());
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("about_info_entry"));

@@ -52,13 +52,17 @@ private:
 class PageManagement : public QObject {
     Q_OBJECT
 private slots:
-    void only_the_first_page_before_the_event_loop_then_the_chain_builds_the_rest_once() {
+    // The window paints its frame and tab bar before any page is built; the first page follows
+    // at once, then the chain builds the rest.
+    void no_page_before_the_first_paint_then_the_first_then_the_chain_builds_the_rest_once() {
         QTemporaryDir folder;
         RecordingDialogService dialogs;
         RecordingWindow window(dialogs, test_window_options(folder));
         window.show();
-        QCOMPARE(window.pages().built_count(), 1);
+        QCOMPARE(window.pages().built_count(), 0);
+        QVERIFY(QTest::qWaitFor([&] { return window.pages().built_count() == 1; }));
         QVERIFY(window.pages().page("SHE")->isVisible());
+        QVERIFY(window.built.isEmpty());
         QVERIFY(wait_for_all_pages(window));
         QCOMPARE(window.built, (QStringList{"Sym Encrypt", "MAC", "RSA", "HASH", "Random", "CRC32", "KeyExchange",
                                             "Misc", "About"}));
@@ -92,6 +96,7 @@ private slots:
         RecordingDialogService dialogs;
         RecordingWindow window(dialogs, test_window_options(folder), "HASH");
         window.show();
+        QVERIFY(QTest::qWaitFor([&] { return window.pages().is_built("SHE"); }));
         click_tab(window, "HASH");
         QCOMPARE(window.current_tab(), 4);  // the bar already shows it selected
         QVERIFY(!window.pages().is_built("HASH"));

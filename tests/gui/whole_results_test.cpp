@@ -114,8 +114,8 @@ private slots:
         TestWorkbench bench;
         QVERIFY(QTest::qWaitForWindowExposed(bench.window.get()));
         auto* body = bench.window->pages().page(QStringLiteral("SHE"))->findChild<PageBody*>();
-        QVERIFY(body->verticalScrollBar()->maximum() > 0);
-        QVERIFY(body->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(body->verticalScrollBar()->maximum() > 0);
+        QTRY_VERIFY(body->verticalScrollBar()->isVisible());
     }
 
     // The wheel scrolls a box that has more lines to show; over one that shows all it holds,

@@ -25,8 +25,7 @@ void add_focus_border_effect(QWidget* widget) {
         if (text_box != nullptr) make_text_readonly_but_copyable(text_box);
         return;
     }
-    widget->setProperty("focus_border", true);
-    refresh_style(widget);
+    if (line != nullptr) set_look(widget, "entry");  // a text box's look has the ring already
 }
 
 void update_editable_text_widget(QPlainTextEdit* field, const QString& text) { field->setPlainText(text); }

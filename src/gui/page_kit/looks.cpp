@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QPalette>
 #include <QStyle>
 #include <QVariant>
@@ -26,33 +27,52 @@ void install_font_substitutions() {
     (void)installed;
 }
 
-// Widgets choose their rules with the "look" property (set_look) or, for any input that
-// takes the focus ring, with the "focus_border" property (add_focus_border_effect).
-QString style_sheet() {
+// The rules of a text box or entry of the given look, set on the widget itself: only these
+// widgets go through the style-sheet machinery, and nothing is matched against every widget of
+// the program. `type` is the widget's class; the pseudo-states give the focus ring, the grey of
+// a disabled field and of a stale result.
+QString text_look_sheet(const char* type, const char* look) {
     using namespace colours;
-    return QString(R"(
-*[look="hex_field"] {
-  background: %1; color: %6; border: 1px solid %4; padding: 6px 5px;
+    const QString box = QStringLiteral("border: 1px solid %1; padding: 6px 5px; color: %2;").arg(FIELD_RING, TEXT);
+    QString rules;
+    if (qstrcmp(look, "hex_field") == 0) {
+        rules = QStringLiteral("%1 { background: %2; %3 } %1:disabled { background: %4; }")
+                    .arg(type, INPUT_BACKGROUND, box, RESULT_BACKGROUND);
+    } else if (qstrcmp(look, "key_field") == 0) {
+        rules = QStringLiteral("%1 { background: %2; %3 }").arg(type, BACKGROUND, box);
+    } else if (qstrcmp(look, "result_box") == 0) {
+        rules = QStringLiteral("%1 { background: %2; %3 }").arg(type, RESULT_BACKGROUND, box);
+    } else {  // an entry: the ring only
+        rules = QStringLiteral("%1 { border: 1px solid %2; }").arg(type, FIELD_RING);
+    }
+    return rules + QStringLiteral(" %1:focus { border: 1px solid %2; } %1[stale=\"true\"] { color: %3; }")
+                       .arg(type, FOCUS_RING, STALE_TEXT);
 }
-*[look="hex_field"]:focus, *[focus_border="true"]:focus { border: 1px solid %5; }
-*[look="hex_field"]:disabled { background: %2; }
-*[look="key_field"] { background: %7; color: %6; border: 1px solid %4; padding: 6px 5px; }
-*[focus_border="true"] { border: 1px solid %4; }
-*[look="result_box"] {
-  background: %2; color: %6; border: 1px solid %4; padding: 6px 5px;
-}
-*[look="result_box"]:focus { border: 1px solid %5; }
-*[look="hex_field"][stale="true"], *[look="result_box"][stale="true"] { color: %12; }
-*[look="section_title"] { background: %3; color: %6; padding-left: 10px; }
-*[look="counter"] { background: %7; color: %8; }
-*[look="caption"] { background: %7; color: %6; }
-*[look="value"] { color: %9; }
-*[look="good_outcome"] { color: %10; }
-*[look="bad_outcome"] { color: %11; }
-)")
-        .arg(INPUT_BACKGROUND, RESULT_BACKGROUND, SECTION_TITLE_BACKGROUND, FIELD_RING, FOCUS_RING,
-             TEXT, BACKGROUND, SECONDARY_TEXT, VALUE_TEXT)
-        .arg(GOOD_OUTCOME, BAD_OUTCOME, STALE_TEXT);
+
+// A label's look: its text colour, and the background and inner margin where the look has them.
+struct LabelLook {
+    const char* look;
+    const char* text;
+    const char* background;  // nullptr: the parent's shows through
+    int indent = 0;  // pixels left of the text
+};
+
+constexpr LabelLook LABEL_LOOKS[] = {
+    {"section_title", colours::TEXT, colours::SECTION_TITLE_BACKGROUND, 13},
+    {"counter", colours::SECONDARY_TEXT, colours::BACKGROUND},
+    {"caption", colours::TEXT, colours::BACKGROUND},
+    {"value", colours::VALUE_TEXT, nullptr},
+    {"good_outcome", colours::GOOD_OUTCOME, nullptr},
+    {"bad_outcome", colours::BAD_OUTCOME, nullptr},
+};
+
+void apply_label_look(QWidget* label, const LabelLook& look) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(look.text));
+    if (look.background != nullptr) palette.setColor(QPalette::Window, QColor(look.background));
+    label->setPalette(palette);
+    label->setAutoFillBackground(look.background != nullptr);
+    if (look.indent > 0) label->setContentsMargins(look.indent, 0, 0, 0);
 }
 
 // The style's own light palette with the workbench's white: every role is set, so a dark desktop
@@ -81,11 +101,10 @@ int width_in_characters(const QFont& font, int characters) {
     return QFontMetrics(font).horizontalAdvance(QLatin1Char('0')) * characters + 6;
 }
 
-void apply_looks(QApplication& app) {
+void apply_looks() {
     install_font_substitutions();
     QApplication::setFont(ui_font());
     QApplication::setPalette(light_palette());
-    app.setStyleSheet(style_sheet());
 }
 
 void paint_white(QWidget* widget) {
@@ -98,7 +117,11 @@ void paint_white(QWidget* widget) {
 
 void set_look(QWidget* widget, const char* look) {
     widget->setProperty("look", QString::fromLatin1(look));
-    refresh_style(widget);
+    for (const LabelLook& label : LABEL_LOOKS) {
+        if (qstrcmp(label.look, look) == 0) return apply_label_look(widget, label);
+    }
+    const char* type = qobject_cast<QLineEdit*>(widget) != nullptr ? "QLineEdit" : "QPlainTextEdit";
+    widget->setStyleSheet(text_look_sheet(type, look));
 }
 
 void refresh_style(QWidget* widget) {

@@ -1,14 +1,13 @@
 #pragma once
 
-// The workbench's looks in one place: colours, fonts and the style sheet that the shared
-// widgets select with their "look" property. Call apply_looks() once, before any window is
-// built; widgets built without it still get the right fonts and sizes, only without the
-// style-sheet colours and rings.
+// The workbench's looks in one place: colours, fonts, the palette, and the look each shared widget
+// takes with set_look() (its colours; for text boxes and entries also the ring, turning blue with
+// the focus). Call apply_looks() once, before any window is built; widgets built without it get
+// their own looks all the same, only the desktop's palette around them.
 
 #include <QFont>
 #include <QString>
 
-class QApplication;
 class QWidget;
 
 namespace ostrel::gui {
@@ -52,19 +51,21 @@ QFont ui_font(int points = font_sizes::TEXT, bool bold = false);
 // label or button adds: how pages give widths "in characters".
 int width_in_characters(const QFont& font, int characters);
 
-// Font substitutions, the application font, the light palette (the style's own with the
-// workbench's white, whatever the desktop's colours) and the style sheet.
-void apply_looks(QApplication& app);
+// Font substitutions, the application font and the light palette (the style's own with the
+// workbench's white, whatever the desktop's colours).
+void apply_looks();
 
 // Fills the widget's background with the workbench's white and gives its text the workbench's
 // black (a page, a frame, a window).
 void paint_white(QWidget* widget);
 
-// Names the look a widget takes from the style sheet (see looks.cpp for the list) and
-// refreshes the widget if it was already styled.
+// Gives the widget a look, kept in its "look" property: a label's "section_title", "caption",
+// "counter", "value", "good_outcome" or "bad_outcome" (colours, background, indent), a text box's
+// "hex_field", "key_field" or "result_box", or an entry's "entry" (ring, focus ring, padding,
+// colours; the grey of a "stale" result).
 void set_look(QWidget* widget, const char* look);
 
-// Styles the widget again after one of the properties the style sheet selects on changed.
+// Styles a text box or entry again after its "stale" property changed.
 void refresh_style(QWidget* widget);
 
 }  // namespace ostrel::gui

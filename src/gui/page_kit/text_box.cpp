@@ -11,7 +11,7 @@ namespace ostrel::gui {
 namespace {
 
 constexpr int RING = 1;
-constexpr int MARGIN_Y = 6;  // the inner margins themselves come from the style sheet
+constexpr int MARGIN_Y = 6;  // the inner margins themselves come from the look (looks.cpp)
 
 }  // namespace
 

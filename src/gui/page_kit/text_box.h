@@ -13,7 +13,7 @@ namespace ostrel::gui {
 void set_height_in_lines(QPlainTextEdit* box, int lines);
 
 // Font, wrapping, scroll bars, margins and height of a hex field or result box; `look` names
-// its style-sheet look.
+// its look (set_look).
 void prepare_text_box(QPlainTextEdit* box, const char* look, int lines);
 
 }  // namespace ostrel::gui

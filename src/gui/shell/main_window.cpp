@@ -68,15 +68,6 @@ HSMCryptoGUI::HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QW
     setMaximumSize(MAXIMUM_SIZE);
     _setup_window_geometry();
 
-    const QString icon_path = QDir(installation_folder()).filePath(QStringLiteral("little logo.png"));
-    if (!QFile::exists(icon_path)) {
-        print_diagnostic(QStringLiteral("窗口图标不存在: %1").arg(icon_path));
-    } else if (!QImageReader(icon_path).canRead()) {
-        print_diagnostic(QStringLiteral("窗口图标无法加载: %1").arg(icon_path));
-    } else {
-        setWindowIcon(QIcon(icon_path));
-    }
-
     auto* window_layout = new QVBoxLayout(this);
     window_layout->setContentsMargins(0, 0, 0, 0);
     QWidget* main_frame = white_frame("main_frame", this);
@@ -95,7 +86,9 @@ HSMCryptoGUI::HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QW
     main_layout->addWidget(content_frame_, 1);
 
     pages_ = new PageRegistry(content_frame_);
-    // Virtual calls: the builders run after construction, except the first page's.
+    // Virtual calls: every builder runs after construction. The first page is built on the turn
+    // of the event loop after the window's first paint (see eventFilter), so the frame and the tab
+    // bar show at once; the others follow in the background after it.
     pages_->add_creator(TAB_NAMES[0], [this] { return create_she_tab(); });
     pages_->add_creator(TAB_NAMES[1], [this] { return create_sym_encrypt_tab(); });
     pages_->add_creator(TAB_NAMES[2], [this] { return create_mac_tab(); });
@@ -106,11 +99,9 @@ HSMCryptoGUI::HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QW
     pages_->add_creator(TAB_NAMES[7], [this] { return create_key_exchange_tab(); });
     pages_->add_creator(TAB_NAMES[8], [this] { return create_misc_tab(); });
     pages_->add_creator(TAB_NAMES[9], [this] { return create_about_tab(); });
-    show_tab_content(TAB_NAMES[0]);
 
     connect(tab_canvas_, &TabBar::tab_clicked, this, &HSMCryptoGUI::on_tab_click);
     qApp->installEventFilter(this);
-    pages_->create_remaining_in_background();
 
     about_menu_ = new AboutMenu(this);
     connect(about_menu_, &AboutMenu::info_about_selected, this, [this] {
@@ -151,7 +142,8 @@ void HSMCryptoGUI::on_tab_click(int index) {
 }
 
 void HSMCryptoGUI::switch_tab(int new_tab_index) {
-    if (new_tab_index == current_tab() || new_tab_index < 0 || new_tab_index >= TAB_NAMES.size()) return;
+    if (new_tab_index < 0 || new_tab_index >= TAB_NAMES.size()) return;
+    if (new_tab_index == current_tab() && pages_->visible_page() != nullptr) return;
     if (about_menu_visible_) hide_about_dropdown_menu();
     tab_canvas_->select(new_tab_index);
     show_tab_content(TAB_NAMES[new_tab_index]);
@@ -241,7 +233,30 @@ void HSMCryptoGUI::on_click_outside_embedded_menu(QWidget* clicked, QPoint windo
     hide_about_dropdown_menu();
 }
 
+void HSMCryptoGUI::show_first_page() {
+    if (pages_->visible_page() == nullptr) show_tab_content(TAB_NAMES.value(current_tab()));
+    load_window_icon();
+    pages_->create_remaining_in_background();
+}
+
+void HSMCryptoGUI::load_window_icon() {
+    // After the first paint: reading the picture loads the image plugins.
+    const QString icon_path = QDir(installation_folder()).filePath(QStringLiteral("little logo.png"));
+    if (!QFile::exists(icon_path)) {
+        print_diagnostic(QStringLiteral("窗口图标不存在: %1").arg(icon_path));
+    } else if (!QImageReader(icon_path).canRead()) {
+        print_diagnostic(QStringLiteral("窗口图标无法加载: %1").arg(icon_path));
+    } else {
+        setWindowIcon(QIcon(icon_path));
+    }
+}
+
 bool HSMCryptoGUI::eventFilter(QObject* watched, QEvent* event) {
+    if (!first_page_requested_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        first_page_requested_ = true;
+        QTimer::singleShot(0, this, &HSMCryptoGUI::show_first_page);  // once this paint is done
+    }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* receiver = static_cast<QWidget*>(watched);

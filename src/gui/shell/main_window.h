@@ -28,7 +28,8 @@ struct MainWindowOptions {
 };
 
 // The workbench window: a painted tab bar over the content area holding one page per tab, the
-// embedded About menu, and the window geometry kept in window_state.json between runs.
+// embedded About menu, and the window geometry kept in window_state.json between runs. Its first
+// paint shows the frame and the tab bar; the selected tab's page is built right after it.
 class HSMCryptoGUI : public QWidget, public PageNavigation {
     Q_OBJECT
 public:
@@ -44,7 +45,8 @@ public:
 
     int current_tab() const;
     QString current_tab_name() const override;
-    // Selects a tab (never "About") and shows its page; the selected tab does nothing.
+    // Selects a tab (never "About") and shows its page; the selected tab does nothing once its
+    // page shows.
     void switch_tab(int new_tab_index);
     // Shows the named page, building it first; false when building failed.
     bool show_tab_content(const QString& tab_name) override;
@@ -85,6 +87,9 @@ protected:
 
 private:
     void on_tab_click(int index);
+    // The selected tab's page, unless another is shown already, then the others' in the background.
+    void show_first_page();
+    void load_window_icon();
     void on_click_outside_embedded_menu(QWidget* clicked, QPoint window_position);
     int about_tab_x() const;
     QPoint update_about_menu_position() const;
@@ -104,6 +109,7 @@ private:
     PageRegistry* pages_ = nullptr;
     AboutMenu* about_menu_ = nullptr;
     bool about_menu_visible_ = false;
+    bool first_page_requested_ = false;
     QPointer<QWidget> focus_before_menu_;  // where the focus returns when a menu opened by key closes
 };
 

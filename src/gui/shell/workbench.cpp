@@ -20,7 +20,7 @@ Workbench start_workbench(const QStringList& arguments) {
     const std::string_view backend = provider.backend_name();
     print_diagnostic(QStringLiteral("SM2密钥提供者: ") +
                      QString::fromUtf8(backend.data(), static_cast<qsizetype>(backend.size())));
-    apply_looks(*qApp);
+    apply_looks();
     const QSize screen = QGuiApplication::primaryScreen()->size();
     if (!fast_startup_requested(arguments, QStringLiteral("config.json"))) {
         show_startup_image(QDir(installation_folder()).filePath(QStringLiteral("start.png")), screen);

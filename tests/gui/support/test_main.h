@@ -11,7 +11,7 @@
 #define OSTREL_TEST_MAIN_WITH_LOOKS(TestClass)      \
     int main(int argc, char** argv) {               \
         QApplication app(argc, argv);               \
-        ostrel::gui::apply_looks(app);              \
+        ostrel::gui::apply_looks();                 \
         TestClass test;                             \
         return QTest::qExec(&test, argc, argv);     \
     }

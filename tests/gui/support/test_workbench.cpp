@@ -19,9 +19,10 @@ MainWindowOptions test_window_options(const QTemporaryDir& folder, QSize screen)
 }
 
 TestWorkbench::TestWorkbench(QSize screen) {
-    apply_looks(*qApp);
+    apply_looks();
     window = std::make_unique<HSMCryptoGUI>(dialogs, test_window_options(folder, screen));
     window->show();
+    QTest::qWaitFor([this] { return window->pages().visible_page() != nullptr; });
 }
 
 QStringList page_tab_names() {

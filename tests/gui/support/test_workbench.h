@@ -12,8 +12,8 @@ namespace ostrel::gui::testing {
 inline constexpr QSize TEST_SCREEN(1920, 1080);
 
 // A main window as the program builds it, with recorded dialogs, a fixed screen size and its
-// window_state.json in a temporary folder, and the product's looks. Shown; only the "SHE" page
-// is built at first.
+// window_state.json in a temporary folder, and the product's looks. Shown, and its first page,
+// "SHE", built and shown after the first paint; the others are still to come.
 struct TestWorkbench {
     explicit TestWorkbench(QSize screen = TEST_SCREEN);
     QString state_file() const { return folder.filePath(QStringLiteral("window_state.json")); }
