@@ -173,22 +173,22 @@ RsaPage::RsaPage(PageContext& context, QWidget* parent)
 
     SectionBody* file_signing =
         add_section(layout, QStringLiteral("Digital signature of file"), new SectionBody(ROW_SPACING), SECTION_GAPS);
-    auto* sign_file =
+    auto* select_sign_file_button =
         create_action_button(QStringLiteral("Select file"), QStringLiteral("select_sign_file_button"), FILE_BUTTON_CHARS);
-    connect(sign_file, &QPushButton::clicked, this, &RsaPage::select_sign_file);
-    file_signing->add_row(button_with_outcome(sign_file, nullptr));
-    file_signing->set_main_action(sign_file);
+    connect(select_sign_file_button, &QPushButton::clicked, this, &RsaPage::select_sign_file);
+    file_signing->add_row(button_with_outcome(select_sign_file_button, nullptr));
+    file_signing->set_main_action(select_sign_file_button);
 
     add_section(layout, QStringLiteral("Digital signature verification"), create_verification(), SECTION_GAPS);
 
     SectionBody* file_verification = add_section(layout, QStringLiteral("Digital signature verification of file"),
                                                  new SectionBody(ROW_SPACING), SECTION_GAPS);
-    auto* verify_file =
+    auto* select_verify_file_button =
         create_action_button(QStringLiteral("Select file"), QStringLiteral("select_verify_file_button"), FILE_BUTTON_CHARS);
-    connect(verify_file, &QPushButton::clicked, this, &RsaPage::select_verify_file);
+    connect(select_verify_file_button, &QPushButton::clicked, this, &RsaPage::select_verify_file);
     file_verify_result_label_ = outcome_label(QStringLiteral("file_verify_result_label"));
-    file_verification->add_row(button_with_outcome(verify_file, file_verify_result_label_));
-    file_verification->set_main_action(verify_file);
+    file_verification->add_row(button_with_outcome(select_verify_file_button, file_verify_result_label_));
+    file_verification->set_main_action(select_verify_file_button);
     layout->addSpacing(20);
 
     mark_stale_on_change(signature_result_entry_, {sign_message_entry_, rsa_privkey_entry_});
