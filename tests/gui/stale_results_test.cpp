@@ -129,9 +129,12 @@ private slots:
                 press_and_wait(tab, button);
             }
             auto* verdict = tab.page->findChild<QLabel*>(QStringLiteral("verify_result_label"));
+            auto* file_verdict = tab.page->findChild<QLabel*>(QStringLiteral("file_verify_result_label"));
+            file_verdict->setText(QStringLiteral("✓"));  // as a file's verification leaves it
             QVERIFY(!verdict->text().isEmpty());
             tab.driver.type(changed, QStringLiteral("00"));
             QVERIFY2(verdict->text().isEmpty(), changed);
+            QCOMPARE(file_verdict->text().isEmpty(), QString(changed) == "rsa_pubkey_entry");
         }
     }
 };

@@ -196,6 +196,7 @@ RsaPage::RsaPage(PageContext& context, QWidget* parent)
     make_key_box(rsa_pubkey_entry_, context_, KeyFileAccess::Public);
     accept_file_drops(this, [this](const QString& path) { take_dropped_file(path); });
     clear_on_change(verify_result_label_, {verify_message_entry_, verify_signature_entry_, rsa_pubkey_entry_});
+    clear_on_change(file_verify_result_label_, {rsa_pubkey_entry_});  // its image and signature are files
     on_rsa_algo_change();
 }
 
