@@ -1,10 +1,11 @@
 #include "gui/page_kit/stale_results.h"
 
+#include <functional>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 
 #include "gui/page_kit/enhanced_radio.h"
 #include "gui/page_kit/looks.h"

@@ -25,7 +25,7 @@ class RadioChoice;
 
 // An input a result depends on, and the name the tooltip gives it.
 struct ResultInput {
-    ResultInput(QWidget* input);  // a field, entry or drop-down, named by its label  // NOLINT
+    ResultInput(QWidget* input);  // a field, entry or drop-down, named by its label
     ResultInput(RadioChoice* choice, const QString& name);
 
     QObject* input;
