@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -242,10 +243,10 @@ private slots:
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("about_disclaimer_entry"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!window.about_menu_visible());
-        QWidget* disclaimer = nullptr;
+        QPointer<QWidget> disclaimer;
         QTRY_VERIFY((disclaimer = QApplication::activeWindow()) != &window && disclaimer != nullptr);
         QTest::keyClick(disclaimer, Qt::Key_Escape);
-        QTRY_VERIFY(!disclaimer->isVisible());
+        QTRY_VERIFY(disclaimer.isNull() || !disclaimer->isVisible());  // closed, and deleted on close
     }
 };
 
