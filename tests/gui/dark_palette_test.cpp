@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,6 @@
 #include <QScrollArea>
 #include <QTest>
 
-#include "gui/pages/she_inspector_dialog.h"
 #include "gui/shell/page_registry.h"
 #include "support/test_workbench.h"
 
@@ -148,12 +148,8 @@ private slots:
 
     void the_inspector_report_reads_dark_on_light() {
         TestWorkbench bench;
-        QWidget* page = bench.window->pages().page(QStringLiteral("SHE"));
-        for (const char* button : {"she_calculate_m123_button", "she_inspector_button"}) {
-            QTest::mouseClick(page->findChild<QPushButton*>(button), Qt::LeftButton);
-        }
-        auto* dialog = page->findChild<SheInspectorDialog*>(QStringLiteral("she_inspector_dialog"));
-        QVERIFY(dialog != nullptr && QTest::qWaitForWindowExposed(dialog));
+        QDialog* dialog = open_she_inspector(*bench.window);
+        QVERIFY(dialog != nullptr);
         expect_readable(readings(dialog, dialog), QStringLiteral("inspector"));
     }
 };

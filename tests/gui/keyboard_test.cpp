@@ -15,7 +15,6 @@
 #include "gui/page_kit/page_worker.h"
 #include "gui/pages/hex_sign_params_dialog.h"
 #include "gui/pages/hex_verify_params_dialog.h"
-#include "gui/pages/she_inspector_dialog.h"
 #include "gui/shell/about_menu.h"
 #include "gui/shell/page_registry.h"
 #include "gui/shell/tab_bar.h"
@@ -144,9 +143,8 @@ private slots:
         }
 
         TestWorkbench bench;
-        QWidget* she = bench.window->pages().page(QStringLiteral("SHE"));
-        QTest::mouseClick(she->findChild<QPushButton*>("she_inspector_button"), Qt::LeftButton);
-        auto* inspector = she->findChild<SheInspectorDialog*>(QStringLiteral("she_inspector_dialog"));
+        QDialog* inspector = open_she_inspector(*bench.window);
+        QVERIFY(inspector != nullptr);
         QApplication::setActiveWindow(inspector);
         QVERIFY(QTest::qWaitForWindowActive(inspector));
         expect_tab_walk(inspector, first_stop(inspector), true, QStringLiteral("inspector"));

@@ -2,8 +2,8 @@
 // of what it holds: long results wrap and scroll to their last line, whole PEM keys scroll,
 // counters are never clipped; the wheel scrolls a box that has more to show, else the page.
 #include <QApplication>
+#include <QDialog>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -13,7 +13,6 @@
 #include "gui/page_kit/length_counter.h"
 #include "gui/page_kit/page_bodies.h"
 #include "gui/page_kit/result_box.h"
-#include "gui/pages/she_inspector_dialog.h"
 #include "gui/shell/page_registry.h"
 #include "support/test_workbench.h"
 
@@ -101,12 +100,8 @@ private slots:
 
     void the_inspector_shows_its_whole_report() {
         TestWorkbench bench;
-        QWidget* page = bench.window->pages().page(QStringLiteral("SHE"));
-        for (const char* button : {"she_calculate_m123_button", "she_inspector_button"}) {
-            QTest::mouseClick(page->findChild<QPushButton*>(button), Qt::LeftButton);
-        }
-        auto* dialog = page->findChild<SheInspectorDialog*>(QStringLiteral("she_inspector_dialog"));
-        QVERIFY(dialog != nullptr && QTest::qWaitForWindowExposed(dialog));
+        QDialog* dialog = open_she_inspector(*bench.window);
+        QVERIFY(dialog != nullptr);
         expect_whole_texts(dialog, QStringLiteral("inspector"));
     }
 

@@ -1,7 +1,9 @@
 #include "support/test_workbench.h"
 
 #include <QDir>
+#include <QDialog>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTest>
 
 #include "gui/page_kit/looks.h"
@@ -40,6 +42,15 @@ void click_tab(HSMCryptoGUI& window, const QString& tab_name) {
 QWidget* open_page(HSMCryptoGUI& window, const QString& tab_name) {
     window.switch_tab(window.tab_canvas()->index_of(tab_name));
     return window.pages().page(tab_name);
+}
+
+QDialog* open_she_inspector(HSMCryptoGUI& window) {
+    QWidget* page = window.pages().page(QStringLiteral("SHE"));
+    for (const char* button : {"she_calculate_m123_button", "she_inspector_button"}) {
+        QTest::mouseClick(page->findChild<QPushButton*>(button), Qt::LeftButton);
+    }
+    auto* dialog = page->findChild<QDialog*>(QStringLiteral("she_inspector_dialog"));
+    return dialog != nullptr && QTest::qWaitForWindowExposed(dialog) ? dialog : nullptr;
 }
 
 bool wait_for_all_pages(const HSMCryptoGUI& window) {

@@ -35,6 +35,10 @@ void click_tab(HSMCryptoGUI& window, const QString& tab_name);
 // Selects the named tab and returns its page (built on the way if needed).
 QWidget* open_page(HSMCryptoGUI& window, const QString& tab_name);
 
+// Calculates M1, M2, M3 on the SHE page and opens the inspector on them, as a user does; the
+// inspector once it shows, or nullptr.
+QDialog* open_she_inspector(HSMCryptoGUI& window);
+
 // Waits until every page has been built by the background chain; false on time-out.
 bool wait_for_all_pages(const HSMCryptoGUI& window);
 
