@@ -1,6 +1,7 @@
 // The self-test of every start: run only once the window has been painted, silent when every
 // answer holds, one warning naming the algorithm whose answer failed otherwise.
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/self_test.h"
 #include "gui/shell/startup_self_test.h"
 #include "support/recording_dialog_service.h"
+#include "support/test_workbench.h"
 
 using namespace ostrel;
 using namespace ostrel::gui;
@@ -16,6 +18,8 @@ using ostrel::gui::testing::RecordingDialogService;
 
 class StartupSelfTestTest : public QObject {
     Q_OBJECT
+    QTemporaryDir folder_;
+
 private slots:
     void waits_for_the_first_paint_then_stays_silent() {
         RecordingDialogService dialogs;
@@ -29,6 +33,18 @@ private slots:
         QVERIFY(finished.wait(10000));
         QVERIFY(dialogs.shown.empty());
         QVERIFY(dialogs.progress_dialogs.empty());  // no busy dialog either
+    }
+
+    // The workbench window itself never paints (its frame covers it): the self-test starts with
+    // the first paint of any of its widgets.
+    void runs_in_the_workbench_window() {
+        RecordingDialogService dialogs;
+        HSMCryptoGUI window(dialogs, testing::test_window_options(folder_));
+        auto* self_test = new StartupSelfTest(window, dialogs);
+        QSignalSpy finished(self_test, &StartupSelfTest::finished);
+        window.show();
+        QVERIFY(finished.wait(10000));
+        QVERIFY(dialogs.shown.empty());
     }
 
     void warns_with_the_failed_algorithm() {

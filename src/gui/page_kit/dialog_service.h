@@ -20,6 +20,14 @@ struct FileDialogRequest {
     QString default_suffix;  // added to a typed save name without one, e.g. "bin"
 };
 
+// A file dialog offering files of one kind ("Binary files (*.bin)") first, then all files.
+inline FileDialogRequest file_dialog(const QString& title, const QString& filter, const QString& default_suffix = {}) {
+    return {.title = title,
+            .filters = {filter, QStringLiteral("All files (*.*)")},
+            .directory = {},
+            .default_suffix = default_suffix};
+}
+
 // What a progress dialog shows above its bar.
 struct ProgressRequest {
     QString title;

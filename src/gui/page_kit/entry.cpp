@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "gui/page_kit/hex_field.h"
 #include "gui/page_kit/looks.h"
 
 namespace ostrel::gui {
@@ -19,7 +18,7 @@ QLineEdit* create_entry(const QString& object_name, const QString& text, int wid
     entry->setFont(ui_font());
     entry->setFrame(false);
     entry->setFixedWidth(width_in_characters(entry->font(), width_chars));
-    add_focus_border_effect(entry);
+    set_look(entry, "entry");
     return entry;
 }
 

@@ -5,6 +5,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "gui/page_kit/subtree_filter.h"
+
 namespace ostrel::gui {
 namespace {
 
@@ -17,45 +19,27 @@ QString dragged_file(const QMimeData* data) {
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
-class FileDropTarget final : public QObject {
+class FileDropTarget final : public SubtreeFilter {
 public:
     FileDropTarget(QWidget* area, std::function<void(const QString&)> dropped)
-        : QObject(area), area_(area), dropped_(std::move(dropped)) {
+        : SubtreeFilter(area, area), area_(area), dropped_(std::move(dropped)) {
         setObjectName(TARGET_NAME);
         area->setAcceptDrops(true);
-        watch(area);
     }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        switch (event->type()) {
-            case QEvent::ChildAdded:
-                if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType()) {
-                    watch(static_cast<QWidget*>(child));
-                }
-                break;
-            case QEvent::DragEnter:
-            case QEvent::DragMove:
-            case QEvent::Drop: {
-                auto* drop = static_cast<QDropEvent*>(event);
-                const QString path = dragged_file(drop->mimeData());
-                if (path.isEmpty() || innermost_area(watched) != area_) break;
-                drop->acceptProposedAction();
-                if (event->type() == QEvent::Drop) dropped_(path);
-                return true;
-            }
-            default:
-                break;
-        }
-        return QObject::eventFilter(watched, event);
+    bool filter_event(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QString path = dragged_file(drop->mimeData());
+        if (path.isEmpty() || innermost_area(watched) != area_) return false;
+        drop->acceptProposedAction();
+        if (type == QEvent::Drop) dropped_(path);
+        return true;
     }
 
 private:
-    void watch(QWidget* widget) {
-        widget->installEventFilter(this);
-        for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
-    }
-
     // The nearest widget around `watched`, itself included, that takes file drops.
     static QObject* innermost_area(QObject* watched) {
         for (QObject* object = watched; object != nullptr; object = object->parent()) {

@@ -1,7 +1,6 @@
 #pragma once
 
-// The input pieces of a page: the hex field, the focus ring any input can get, and writing a
-// field from the program. A page makes its inputs as
+// The input pieces of a page: the hex field, and writing a field from the program. A page makes its inputs as
 //
 //     auto* key = new HexField("sym_key_entry");        // one line; HexField(name, 3) for three
 //     update_editable_text_widget(key, "00112233");      // filling it from the program
@@ -18,10 +17,6 @@ class HexField : public QPlainTextEdit {
 public:
     explicit HexField(const QString& object_name, int lines = 1, QWidget* parent = nullptr);
 };
-
-// Gives an input the 1-pixel ring that turns blue while it has the keyboard focus. A text box
-// that is disabled or read-only becomes a result box instead (make_text_readonly_but_copyable).
-void add_focus_border_effect(QWidget* widget);
 
 // Replaces the whole content of an editable field; it stays editable and its length counter,
 // if any, recounts.

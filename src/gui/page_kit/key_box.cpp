@@ -31,9 +31,7 @@ public:
 
     void save_as() {
         const QString path = context_.dialogs().save_file(
-            {.title = QStringLiteral("保存密钥"),
-             .filters = {QStringLiteral("PEM files (*.pem)"), QStringLiteral("All files (*)")},
-             .default_suffix = QStringLiteral("pem")});
+            file_dialog(QStringLiteral("保存密钥"), QStringLiteral("PEM files (*.pem)"), QStringLiteral("pem")));
         if (path.isEmpty()) return;
         context_.handle([&] { save_key_field_text(file_path(path), field_text(box_), access_); });
     }

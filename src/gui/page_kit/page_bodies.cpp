@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 
 #include "gui/page_kit/looks.h"
+#include "gui/page_kit/subtree_filter.h"
 
 namespace ostrel::gui {
 namespace {
@@ -42,29 +43,18 @@ bool in_box_with_more_to_show(const QObject* widget, const PageBody* body) {
 // before the widget sees it, unless it is over a box that has more to show. Such a box passes
 // the event on to its scroll bar, which is watched too, and back up to its parents when the
 // bar is at its end: the page then scrolls on.
-class WheelScroller final : public QObject {
+class WheelScroller final : public SubtreeFilter {
 public:
-    explicit WheelScroller(PageBody* body) : QObject(body), body_(body) { watch(body->content()); }
+    explicit WheelScroller(PageBody* body) : SubtreeFilter(body, body->content()), body_(body) {}
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel && !in_box_with_more_to_show(watched, body_)) {
-            body_->scroll_by_wheel_delta(static_cast<QWheelEvent*>(event)->angleDelta().y());
-            return true;
-        }
-        if (event->type() == QEvent::ChildAdded) {
-            QObject* child = static_cast<QChildEvent*>(event)->child();
-            if (child->isWidgetType()) watch(static_cast<QWidget*>(child));
-        }
-        return QObject::eventFilter(watched, event);
+    bool filter_event(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Wheel || in_box_with_more_to_show(watched, body_)) return false;
+        body_->scroll_by_wheel_delta(static_cast<QWheelEvent*>(event)->angleDelta().y());
+        return true;
     }
 
 private:
-    void watch(QWidget* widget) {
-        widget->installEventFilter(this);
-        for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
-    }
-
     PageBody* body_;
 };
 

@@ -82,7 +82,6 @@ QPlainTextEdit* new_key_field(const QString& name) {
     prepare_text_box(field, "key_field", KEY_FIELD_LINES);
     field->setFont(ui_font(SMALL_FONT_POINTS));
     set_height_in_lines(field, KEY_FIELD_LINES);
-    add_focus_border_effect(field);
     return field;
 }
 

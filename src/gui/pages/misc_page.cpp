@@ -42,14 +42,6 @@ constexpr int FIRST_LIFTED_SECTION = 5;
 constexpr int LIFTED_CAPTION = 14;
 constexpr int BUTTON_PAIR_SPACING = 80;
 
-FileDialogRequest file_dialog(const char* title, const QString& filter, const QString& default_suffix = {}) {
-    FileDialogRequest request;
-    request.title = QString::fromUtf8(title);
-    request.filters = QStringList{filter, QStringLiteral("All files (*.*)")};
-    request.default_suffix = default_suffix;
-    return request;
-}
-
 }  // namespace
 
 MiscPage::MiscPage(PageContext& context, QWidget* parent)
@@ -165,7 +157,7 @@ void MiscPage::save_to_bin_file(const ToolSection& section) {
     context_.handle([this, &section] {
         const BinFileData data = decide_bin_file_data(field_text(section.input));
         const QString path = context_.dialogs().save_file(
-            file_dialog(BIN_FILE_DIALOG_TITLE, QStringLiteral("Binary files (*.bin)"), QStringLiteral("bin")));
+            file_dialog(QString::fromUtf8(BIN_FILE_DIALOG_TITLE), QStringLiteral("Binary files (*.bin)"), QStringLiteral("bin")));
         if (path.isEmpty()) return;
         context_.show_message(ostrel::save_to_bin_file(data, file_path(path)));
     });
@@ -173,7 +165,7 @@ void MiscPage::save_to_bin_file(const ToolSection& section) {
 
 void MiscPage::base64_encode_from_file(const ToolSection& section) {
     const QString chosen =
-        context_.dialogs().open_file(file_dialog(BASE64_ENCODE_FILE_DIALOG_TITLE, QStringLiteral("Text files (*.txt)")));
+        context_.dialogs().open_file(file_dialog(QString::fromUtf8(BASE64_ENCODE_FILE_DIALOG_TITLE), QStringLiteral("Text files (*.txt)")));
     if (!chosen.isEmpty()) base64_encode_file(section, chosen);
 }
 
@@ -199,7 +191,7 @@ void MiscPage::base64_decode_to_file(const ToolSection& section) {
         const ToolOutcome decoded = decode_base64_text(field_text(section.input));
         if (decoded.notice) context_.show_message(*decoded.notice);
         const QString path = context_.dialogs().save_file(
-            file_dialog(BASE64_DECODE_FILE_DIALOG_TITLE, QStringLiteral("Text files (*.txt)"), QStringLiteral("txt")));
+            file_dialog(QString::fromUtf8(BASE64_DECODE_FILE_DIALOG_TITLE), QStringLiteral("Text files (*.txt)"), QStringLiteral("txt")));
         if (path.isEmpty()) return;
         context_.show_message(save_base64_decoding(decoded.result, file_path(path)));
     });

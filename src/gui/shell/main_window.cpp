@@ -7,7 +7,6 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "core/product.h"
@@ -27,6 +26,7 @@
 #include "gui/pages/sym_encrypt_page.h"
 #include "gui/shell/about_menu.h"
 #include "gui/shell/about_windows.h"
+#include "gui/shell/first_paint.h"
 #include "gui/shell/manual_viewer.h"
 #include "gui/shell/page_registry.h"
 #include "gui/shell/tab_bar.h"
@@ -87,8 +87,8 @@ HSMCryptoGUI::HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QW
 
     pages_ = new PageRegistry(content_frame_);
     // Virtual calls: every builder runs after construction. The first page is built on the turn
-    // of the event loop after the window's first paint (see eventFilter), so the frame and the tab
-    // bar show at once; the others follow in the background after it.
+    // of the event loop after the window's first paint, so the frame and the tab bar show at once;
+    // the others follow in the background after it.
     pages_->add_creator(TAB_NAMES[0], [this] { return create_she_tab(); });
     pages_->add_creator(TAB_NAMES[1], [this] { return create_sym_encrypt_tab(); });
     pages_->add_creator(TAB_NAMES[2], [this] { return create_mac_tab(); });
@@ -102,6 +102,7 @@ HSMCryptoGUI::HSMCryptoGUI(DialogService& dialogs, MainWindowOptions options, QW
 
     connect(tab_canvas_, &TabBar::tab_clicked, this, &HSMCryptoGUI::on_tab_click);
     qApp->installEventFilter(this);
+    after_first_paint(*this, [this] { show_first_page(); });
 
     about_menu_ = new AboutMenu(this);
     connect(about_menu_, &AboutMenu::info_about_selected, this, [this] {
@@ -252,11 +253,6 @@ void HSMCryptoGUI::load_window_icon() {
 }
 
 bool HSMCryptoGUI::eventFilter(QObject* watched, QEvent* event) {
-    if (!first_page_requested_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == this) {
-        first_page_requested_ = true;
-        QTimer::singleShot(0, this, &HSMCryptoGUI::show_first_page);  // once this paint is done
-    }
     if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         auto* receiver = static_cast<QWidget*>(watched);

@@ -109,7 +109,6 @@ private:
     PageRegistry* pages_ = nullptr;
     AboutMenu* about_menu_ = nullptr;
     bool about_menu_visible_ = false;
-    bool first_page_requested_ = false;
     QPointer<QWidget> focus_before_menu_;  // where the focus returns when a menu opened by key closes
 };
 

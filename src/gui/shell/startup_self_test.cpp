@@ -2,29 +2,22 @@
 
 #include <vector>
 
-#include <QEvent>
-#include <QTimer>
+#include <QPointer>
 #include <QWidget>
 
 #include "core/box_titles.h"
 #include "gui/page_kit/dialog_service.h"
 #include "gui/page_kit/page_worker.h"
+#include "gui/shell/first_paint.h"
 
 namespace ostrel::gui {
 
 StartupSelfTest::StartupSelfTest(QWidget& window, DialogService& dialogs, std::span<const KnownAnswer> table)
     : QObject(&window), dialogs_(dialogs), table_(table), work_(new PageWorker(dialogs, this)) {
-    window.installEventFilter(this);
     connect(work_, &PageWorker::finished, this, &StartupSelfTest::finished);
-}
-
-bool StartupSelfTest::eventFilter(QObject* watched, QEvent* event) {
-    if (!painted_ && event->type() == QEvent::Paint) {
-        painted_ = true;
-        watched->removeEventFilter(this);
-        QTimer::singleShot(0, this, &StartupSelfTest::run);  // once the paint itself is done
-    }
-    return false;
+    after_first_paint(window, [self = QPointer<StartupSelfTest>(this)] {
+        if (self) self->run();
+    });
 }
 
 void StartupSelfTest::run() {

@@ -27,16 +27,12 @@ signals:
     // After the outcome was handled (the warning shown, or nothing): tests wait for this.
     void finished();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void run();
 
     DialogService& dialogs_;
     std::span<const KnownAnswer> table_;
     PageWorker* work_;
-    bool painted_ = false;
 };
 
 }  // namespace ostrel::gui

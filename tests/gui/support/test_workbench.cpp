@@ -24,7 +24,9 @@ TestWorkbench::TestWorkbench(QSize screen) {
     apply_looks();
     window = std::make_unique<HSMCryptoGUI>(dialogs, test_window_options(folder, screen));
     window->show();
-    QTest::qWaitFor([this] { return window->pages().visible_page() != nullptr; });
+    if (!QTest::qWaitFor([this] { return window->pages().visible_page() != nullptr; })) {
+        qWarning("the first page did not show");
+    }
 }
 
 QStringList page_tab_names() {
